@@ -1,0 +1,30 @@
+# The front door. `make play` builds and runs the game; `make test` builds and
+# runs every test, then the tests again under AddressSanitizer and UBSan.
+# Both install whatever Debian packages are missing first.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+
+.PHONY: play test build deps bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display: the game needs a graphical desktop (DISPLAY is not set)."; exit 1; fi
+	@cd $(BUILD) && ./nimble-shrew
+
+test: build
+	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(JOBS)
+
+bench: build
+	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,179 @@
+// The drawing state and everything that turns a draw into renderer quads:
+// colour, alpha, blend, rotation and scale with their matrix, the origin, the
+// virtual area's scale to window pixels, primitives and images.
+#include "media/media_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+uint8_t AlphaByte() {
+    float a = std::isfinite(Media.colorAlpha) ? std::clamp(Media.colorAlpha, 0.0f, 1.0f) : 0.0f;
+    return static_cast<uint8_t>(std::lround(a * 255.0f));
+}
+
+void UpdateMatrix() {
+    double theta = static_cast<double>(Media.tformRot) * PI / 180.0;
+    double c = std::cos(theta);
+    double s = std::sin(theta);
+    Media.tformIx = static_cast<float>(c * Media.tformScaleX);
+    Media.tformIy = static_cast<float>(-s * Media.tformScaleY);
+    Media.tformJx = static_cast<float>(s * Media.tformScaleX);
+    Media.tformJy = static_cast<float>(c * Media.tformScaleY);
+}
+
+float WindowScaleX() { return Media.vresWidth > 0 ? static_cast<float>(Media.windowWidth) / static_cast<float>(Media.vresWidth) : 1.0f; }
+float WindowScaleY() { return Media.vresHeight > 0 ? static_cast<float>(Media.windowHeight) / static_cast<float>(Media.vresHeight) : 1.0f; }
+
+// A corner at (u, v) from the handle, placed at virtual (x, y).
+TVertex Corner(float x, float y, float u, float v, float s, float t, float wx, float wy, uint8_t alpha) {
+    TVertex c;
+    c.x = (x + Media.originX + u * Media.tformIx + v * Media.tformIy) * wx;
+    c.y = (y + Media.originY + u * Media.tformJx + v * Media.tformJy) * wy;
+    c.u = s;
+    c.v = t;
+    c.r = static_cast<uint8_t>(Media.colorRed);
+    c.g = static_cast<uint8_t>(Media.colorGreen);
+    c.b = static_cast<uint8_t>(Media.colorBlue);
+    c.a = alpha;
+    return c;
+}
+
+}  // namespace
+
+void ResetDrawingContext() {
+    Media.colorRed = Media.colorGreen = Media.colorBlue = 255;
+    Media.colorAlpha = 1.0f;
+    Media.clsRed = Media.clsGreen = Media.clsBlue = 0;
+    Media.lineWidth = 1.0f;
+    Media.tformRot = 0;
+    Media.tformScaleX = Media.tformScaleY = 1;
+    UpdateMatrix();
+    Media.originX = Media.originY = 0;
+    Media.imageFont = 0;
+    Media.blendMode = BLEND_MASK;
+    Media.vresWidth = Media.windowWidth;
+    Media.vresHeight = Media.windowHeight;
+    Media.vresMouseXScale = Media.vresMouseYScale = 1;
+}
+
+void EmitQuad(int texture, float x, float y, float u0, float v0, float u1, float v1,
+              float s0, float t0, float s1, float t1) {
+    if (!Media.render) return;
+    float wx = WindowScaleX();
+    float wy = WindowScaleY();
+    uint8_t alpha = AlphaByte();
+    TVertex q[4] = {
+        Corner(x, y, u0, v0, s0, t0, wx, wy, alpha),
+        Corner(x, y, u1, v0, s1, t0, wx, wy, alpha),
+        Corner(x, y, u1, v1, s1, t1, wx, wy, alpha),
+        Corner(x, y, u0, v1, s0, t1, wx, wy, alpha),
+    };
+    Media.render->DrawQuads(texture, Media.blendMode, q, 1);
+}
+
+void SetColor(int r, int g, int b) {
+    Media.colorRed = std::clamp(r, 0, 255);
+    Media.colorGreen = std::clamp(g, 0, 255);
+    Media.colorBlue = std::clamp(b, 0, 255);
+}
+
+void SetAlpha(float a) { Media.colorAlpha = a; }
+float GetAlpha() { return Media.colorAlpha; }
+void SetBlend(int mode) { Media.blendMode = mode; }
+int GetBlend() { return Media.blendMode; }
+
+void SetDrawRotation(float degrees) {
+    Media.tformRot = degrees;
+    UpdateMatrix();
+}
+
+void SetDrawScale(float sx, float sy) {
+    Media.tformScaleX = sx;
+    Media.tformScaleY = sy;
+    UpdateMatrix();
+}
+
+void GetDrawScale(float& sx, float& sy) {
+    sx = Media.tformScaleX;
+    sy = Media.tformScaleY;
+}
+
+void SetDrawOrigin(float x, float y) {
+    Media.originX = x;
+    Media.originY = y;
+}
+
+void SetLineWidth(float width) { Media.lineWidth = width; }
+
+void DrawRect(float x, float y, float w, float h) { EmitQuad(0, x, y, 0, 0, w, h, 0, 0, 1, 1); }
+
+void Plot(float x, float y) { EmitQuad(0, x, y, 0, 0, 1, 1, 0, 0, 1, 1); }
+
+void DrawLine(float x1, float y1, float x2, float y2) {
+    float dx = x2 - x1;
+    float dy = y2 - y1;
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0f)) {
+        Plot(x1, y1);
+        return;
+    }
+    // A quad along the line, half the width to each side, turned with the
+    // drawing rotation about the first end.
+    float nx = -dy / length * Media.lineWidth * 0.5f;
+    float ny = dx / length * Media.lineWidth * 0.5f;
+    if (!Media.render) return;
+    float wx = WindowScaleX();
+    float wy = WindowScaleY();
+    uint8_t alpha = AlphaByte();
+    TVertex q[4] = {
+        Corner(x1, y1, nx, ny, 0, 0, wx, wy, alpha),
+        Corner(x1, y1, dx + nx, dy + ny, 1, 0, wx, wy, alpha),
+        Corner(x1, y1, dx - nx, dy - ny, 1, 1, wx, wy, alpha),
+        Corner(x1, y1, -nx, -ny, 0, 1, wx, wy, alpha),
+    };
+    Media.render->DrawQuads(0, Media.blendMode, q, 1);
+}
+
+void DrawOval(float x, float y, float w, float h) {
+    if (!Media.render || !(w > 0.0f) || !(h > 0.0f)) return;
+    float wx = WindowScaleX();
+    float wy = WindowScaleY();
+    uint8_t alpha = AlphaByte();
+    float rx = w * 0.5f;
+    float ry = h * 0.5f;
+    // Enough segments that the outline stays smooth at any size on screen.
+    float pixels = std::max(rx * std::fabs(Media.tformScaleX) * wx, ry * std::fabs(Media.tformScaleY) * wy);
+    int segments = std::clamp(static_cast<int>(pixels), 12, 256);
+    TVertex centre = Corner(x, y, rx, ry, 0, 0, wx, wy, alpha);
+    std::vector<TVertex> quads;
+    quads.reserve(static_cast<size_t>(segments) * 4);
+    for (int i = 0; i < segments; i++) {
+        double a0 = 2.0 * PI * i / segments;
+        double a1 = 2.0 * PI * (i + 1) / segments;
+        TVertex p0 = Corner(x, y, rx + rx * static_cast<float>(std::cos(a0)), ry + ry * static_cast<float>(std::sin(a0)), 0, 0, wx, wy, alpha);
+        TVertex p1 = Corner(x, y, rx + rx * static_cast<float>(std::cos(a1)), ry + ry * static_cast<float>(std::sin(a1)), 0, 0, wx, wy, alpha);
+        // A triangle is a quad whose last two corners meet.
+        quads.insert(quads.end(), {centre, p0, p1, p1});
+    }
+    Media.render->DrawQuads(0, Media.blendMode, quads.data(), segments);
+}
+
+void DrawImageAt(int image, float x, float y, int frame) {
+    TImage* img = ImageAt(image);
+    if (!img || !Media.render || frame < 0 || frame >= img->frames) return;
+    if (!img->texture && !UploadImage(*img)) return;
+    int column = frame % img->columns;
+    int row = frame / img->columns;
+    float px = static_cast<float>(1 + column * (img->width + 2));
+    float py = static_cast<float>(1 + row * (img->height + 2));
+    float tw = static_cast<float>(img->texWidth);
+    float th = static_cast<float>(img->texHeight);
+    float w = static_cast<float>(img->width);
+    float h = static_cast<float>(img->height);
+    EmitQuad(img->texture, x, y, -img->handleX, -img->handleY, w - img->handleX, h - img->handleY,
+             px / tw, py / th, (px + w) / tw, (py + h) / th);
+}

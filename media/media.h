@@ -1,0 +1,330 @@
+// The media layer: the one set of services the whole program is written on.
+// A window or full screen with a 2D renderer, a drawing state, images and image
+// fonts, polled keyboard/mouse/joystick input, sounds on channels, files as line
+// streams, a millisecond clock, a reproducible random generator and text helpers.
+// Back ends (SDL2, OpenGL, OpenAL, libpng, FreeType, libvorbisfile) stay behind
+// this header: no platform type appears here.
+//
+// Handles (images, fonts, sounds, channels, streams) are small integers; 0 is
+// empty, and every operation accepts 0 and does nothing.
+// Texts are byte strings, one byte per character (Latin-1).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------
+
+constexpr int BLEND_MASK = 1;   // no blending; pixels with alpha below 0.5 are not drawn
+constexpr int BLEND_SOLID = 2;  // no blending, no alpha test
+constexpr int BLEND_ALPHA = 3;  // source x alpha + destination x (1 - alpha)
+constexpr int BLEND_LIGHT = 4;  // additive: source x alpha + destination
+constexpr int BLEND_SHADE = 5;  // multiplicative: destination x source
+
+constexpr int IMAGE_MASKED = 1;     // pixels of the mask colour become transparent
+constexpr int IMAGE_FILTERED = 2;   // bilinear filtering when scaled
+constexpr int IMAGE_MIPMAPPED = 4;  // mip-mapped minification
+constexpr int IMAGE_DYNAMIC = 8;    // frames may be replaced at run time
+constexpr int IMAGE_DEFAULT = IMAGE_MASKED | IMAGE_FILTERED;  // used when a caller passes -1
+
+constexpr int SOUNDFLAG_LOOP = 1;  // every playback of the sound loops
+
+// Windows virtual-key codes used by name in the program.
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_TAB = 9;
+constexpr int KEY_RETURN = 13;
+constexpr int KEY_SHIFT = 16;
+constexpr int KEY_CONTROL = 17;
+constexpr int KEY_ALT = 18;
+constexpr int KEY_PAUSE = 19;
+constexpr int KEY_CAPSLOCK = 20;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_PAGEUP = 33;
+constexpr int KEY_PAGEDOWN = 34;
+constexpr int KEY_END = 35;
+constexpr int KEY_HOME = 36;
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_UP = 38;
+constexpr int KEY_RIGHT = 39;
+constexpr int KEY_DOWN = 40;
+constexpr int KEY_INSERT = 45;
+constexpr int KEY_DELETE = 46;
+constexpr int KEY_F1 = 112;
+constexpr int KEY_F4 = 115;
+constexpr int KEY_F11 = 122;
+constexpr int KEY_F12 = 123;
+constexpr int KEY_LSHIFT = 160;
+constexpr int KEY_RSHIFT = 161;
+constexpr int KEY_LCONTROL = 162;
+constexpr int KEY_RCONTROL = 163;
+constexpr int KEY_LALT = 164;
+constexpr int KEY_RALT = 165;
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+// A display mode.
+struct TGraphicsMode {
+    int width = 0;
+    int height = 0;
+    int depth = 0;
+    int hertz = 0;
+};
+
+// A block of screen pixels, RGBA bytes, rows top to bottom.
+struct TPixmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Kinds of input record; real SDL events and test scripts both arrive as these.
+enum TInputKind {
+    INPUT_KEY_DOWN = 1,      // code = virtual key
+    INPUT_KEY_UP,            // code = virtual key
+    INPUT_CHAR,              // code = Latin-1 character
+    INPUT_MOUSE_MOVE,        // x, y = window pixels
+    INPUT_MOUSE_DOWN,        // code = button 1 left, 2 right, 3 middle
+    INPUT_MOUSE_UP,          // code = button
+    INPUT_JOY_AXIS,          // port, code = axis 0-5 (X Y Z R U V), x = -1..1
+    INPUT_JOY_BUTTON_DOWN,   // port, code = button from 0
+    INPUT_JOY_BUTTON_UP,     // port, code = button
+    INPUT_JOY_HAT,           // port, x = fraction of a turn or -1 when centred
+    INPUT_FOCUS_LOST,
+    INPUT_FOCUS_GAINED,
+    INPUT_CLOSE,             // the window's close button
+};
+
+// One input record; `frame` is the Flip count at which a script delivers it.
+struct TInputEvent {
+    int frame = 0;
+    int kind = 0;
+    int code = 0;
+    float x = 0;
+    float y = 0;
+    int port = 0;
+};
+
+// A joystick the headless platform pretends is plugged in.
+struct THeadlessJoystick {
+    std::string name;
+    int buttons = 0;
+    int axes = 2;
+};
+
+// One call the recording audio driver kept.
+struct TAudioRecord {
+    std::string call;  // "Cue", "SetVolume", "SetPan", "SetRate", "SetPaused", "Stop"
+    int sound = 0;     // the sound handle the channel plays
+    int channel = 0;
+    float value = 0;   // the volume, pan, rate or paused flag given
+};
+
+// ---------------------------------------------------------------------------
+// Display
+// ---------------------------------------------------------------------------
+
+void SelectRenderer(const std::string& renderer);  // "TGLRenderDriver", "TD3D9RenderDriver", "TD3D7RenderDriver"
+std::string SelectedRenderer();  // the driver name the next OpenDisplay uses
+bool OpenDisplay(int width, int height, int depth, int hertz, int flags = 0);  // depth 0 = window
+void CloseDisplay();  // closes the display; every image and font is freed
+bool DisplayIsOpen();  // true between a successful OpenDisplay and CloseDisplay
+void SetWindowTitle(const std::string& title);  // caption of the window, kept across reopenings
+int CountDisplayModes();  // the display's modes
+TGraphicsMode GetDisplayMode(int index);  // index from 0; zeros when out of range
+bool DisplayModeExists(int width, int height, int depth, int hertz);  // 0 in a field matches any value
+void SetVirtualArea(int width, int height);  // drawing coordinates span the whole window
+float VirtualPointerX();  // pointer position in virtual units
+float VirtualPointerY();  // pointer position in virtual units
+void MoveVirtualPointer(float x, float y);  // warps the pointer to a virtual position
+void Flip(int sync);  // presents; sync -1 paces to the opened hertz in a window
+void Cls();  // clears the viewport to the clear colour
+void SetClsColor(int r, int g, int b);  // the clear colour
+bool CloseRequested();  // true once after the window's close button, then false
+int DisplayPixelWidth();  // real width of the open display in pixels
+int DisplayPixelHeight();  // real height of the open display in pixels
+void FinishDrawing();  // waits until the renderer has drawn everything submitted
+
+// ---------------------------------------------------------------------------
+// Drawing state
+// ---------------------------------------------------------------------------
+
+void SetColor(int r, int g, int b);  // drawing colour 0-255
+void SetAlpha(float a);  // drawing alpha 0-1
+float GetAlpha();  // current alpha
+void SetBlend(int mode);  // one of the BLEND_ modes
+int GetBlend();  // current blend mode
+void SetDrawRotation(float degrees);  // positive turns clockwise on screen
+void SetDrawScale(float sx, float sy);  // scale of images, text and primitives
+void GetDrawScale(float& sx, float& sy);  // current scale
+void SetDrawOrigin(float x, float y);  // offset added to every drawing position
+void SetLineWidth(float width);  // width of DrawLine
+
+// ---------------------------------------------------------------------------
+// Primitives
+// ---------------------------------------------------------------------------
+
+void DrawRect(float x, float y, float w, float h);  // filled rectangle turned about (x, y)
+void DrawLine(float x1, float y1, float x2, float y2);  // line of the current width
+void DrawOval(float x, float y, float w, float h);  // filled ellipse in the box
+void Plot(float x, float y);  // one virtual pixel
+
+// ---------------------------------------------------------------------------
+// Images
+// ---------------------------------------------------------------------------
+
+int LoadImageFile(const std::string& path, int flags = -1);  // PNG, or 0
+int LoadAnimImageFile(const std::string& path, int cellW, int cellH, int firstCell, int cellCount, int flags = -1);  // cells left to right, top to bottom
+int CreateBlankImage(int width, int height, int frames = 1, int flags = -1);  // transparent frames
+void GrabImageFrom(int image, int x, int y, int frame = 0);  // copies the screen rectangle at window pixel (x, y)
+int ImageWidth(int image);  // pixels of one frame, 0 for empty
+int ImageHeight(int image);  // pixels of one frame, 0 for empty
+int ImageFrames(int image);  // number of frames, 0 for empty
+void SetImageHandle(int image, float x, float y);  // the point placed at the drawing position
+void SetMaskColor(int r, int g, int b);  // mask colour of images loaded from now on (black by default)
+void SetAutoMidHandle(bool flag);  // new images get their handle at their centre
+void DrawImageAt(int image, float x, float y, int frame = 0);  // handle lands on (x, y)
+bool ImagePixels(int image, int frame, TPixmap& out);  // the frame's pixels as loaded
+TPixmap GrabPixmap(int x, int y, int w, int h);  // screen pixels in window coordinates
+bool SavePng(const TPixmap& pixmap, const std::string& path, int compression);  // compression 0-9
+TPixmap LoadPixmap(const std::string& path);  // a PNG file as pixels; empty on failure
+
+// ---------------------------------------------------------------------------
+// Text
+// ---------------------------------------------------------------------------
+
+int LoadFont(const std::string& path, int size, int style = 0);  // TrueType at a pixel size, or 0
+void SetDrawFont(int font);  // 0 selects the built-in font
+int GetDrawFont();  // current font, 0 for the built-in one
+void DrawTextAt(const std::string& text, float x, float y);  // (x, y) is the top-left of the text
+int TextWidthOf(const std::string& text);  // unscaled width
+int TextHeightOf();  // unscaled line height
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+int KeyHitCount(int key);  // presses since the last call for that key
+bool KeyIsDown(int key);  // down state
+int NextChar();  // next typed character, 0 when the queue is empty
+void FlushInput();  // clears the character queue, key states and hit counts
+int MouseHitCount(int button);  // presses since the last call
+bool MouseIsDown(int button);  // down state
+void ShowPointer();  // the system pointer over the window
+void HidePointer();  // no system pointer
+void PumpEvents();  // reads pending input; Flip does this too
+void PostInput(const TInputEvent& event);  // the single entry of every input record
+
+// Joysticks; ports count from 0.
+int JoyCount();  // joysticks present
+std::string JoyName(int port);  // device name, empty when absent
+int JoyButtonMask(int port);  // (1 << buttons) - 1
+bool JoyButtonDown(int button, int port);  // button from 0
+float JoyAxisX(int port);  // -1..1
+float JoyAxisY(int port);  // -1..1
+float JoyAxisZ(int port);  // -1..1
+float JoyAxisR(int port);  // -1..1
+float JoyAxisU(int port);  // -1..1
+float JoyAxisV(int port);  // -1..1
+float JoyHat(int port);  // fraction of a turn, -1 when centred
+
+// ---------------------------------------------------------------------------
+// Audio
+// ---------------------------------------------------------------------------
+
+std::vector<std::string> AudioDriverNames();  // real drivers, up to 100
+bool AudioDriverExists(const std::string& name);  // in the list
+bool SelectAudioDriver(const std::string& name);  // true when it opened
+std::string SelectedAudioDriver();  // the driver in use
+bool EnableOpenAL();  // loads OpenAL and lists its drivers; false when absent
+int LoadSoundFile(const std::string& path, int flags = 0);  // WAV or OGG, or 0
+int AllocChannel();  // a free channel
+int Cue(int sound, int channel = 0);  // paused playback on the channel; 0 allocates one
+void Stop(int channel);  // ends playback
+void SetPaused(int channel, bool paused);  // pauses or starts
+void SetVolume(int channel, float volume);  // 0-1
+void SetPan(int channel, float pan);  // -1 left .. 1 right
+void SetRate(int channel, float rate);  // playback speed multiplier
+bool Playing(int channel);  // true while the sound plays or is paused mid-way
+
+// ---------------------------------------------------------------------------
+// Files
+// ---------------------------------------------------------------------------
+
+int OpenRead(const std::string& path);  // stream or 0
+int OpenWrite(const std::string& path);  // stream or 0; replaces the file
+std::string ReadLine(int stream);  // up to LF or a zero byte; CR dropped
+void WriteLine(int stream, const std::string& text);  // text, CR, LF
+bool Eof(int stream);  // nothing more to read
+bool CloseStream(int stream);  // false when buffered data could not be written
+bool FlushStream(int stream);  // writes buffered data and syncs it to disk
+int PathKind(const std::string& path);  // 0 none, 1 file, 2 directory
+bool RemoveFile(const std::string& path);  // true when removed
+bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
+bool ChangeDirectory(const std::string& path);  // false leaves the folder as it was
+std::string CurrentDirectory();  // with a trailing slash
+bool MakeDirectory(const std::string& path);  // true when it exists afterwards
+std::string ProgramDirectory();  // folder of the program file, with a trailing slash
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+int Millis();  // milliseconds since start, wrapping as a 32-bit count
+void SleepMs(int ms);  // negative does nothing
+std::string CurrentDateText();  // "05 Mar 2026"
+std::string CurrentTimeText();  // "14:03:09"
+
+// ---------------------------------------------------------------------------
+// Numbers
+// ---------------------------------------------------------------------------
+
+void SeedRandom(int seed);  // reproducible sequences
+int RandRange(int min, int max);  // inclusive, either order
+double RandUnit();  // the unit draw in [0, 1)
+int Trunc(double value);  // toward zero; NaN gives 0, out of range saturates
+float SinDeg(float degrees);  // sine of degrees
+float CosDeg(float degrees);  // cosine of degrees
+int64_t MemoryInUse();  // bytes held by the media layer's tables
+int64_t CollectGarbage();  // bytes given back (scratch buffers)
+
+// ---------------------------------------------------------------------------
+// Text utilities (positions are 1-based)
+// ---------------------------------------------------------------------------
+
+std::string Mid(const std::string& text, int start, int length = -1);  // from a 1-based position
+std::string Left(const std::string& text, int n);  // first n characters
+std::string Right(const std::string& text, int n);  // last n characters
+int Instr(const std::string& text, const std::string& find, int start = 1);  // 1-based, 0 when absent
+std::string Replace(const std::string& text, const std::string& find, const std::string& with);  // every occurrence
+std::string Trim(const std::string& text);  // strips spaces and control characters at both ends
+std::string Upper(const std::string& text);  // ASCII upper case
+std::string Lower(const std::string& text);  // ASCII lower case
+std::string Chr(int code);  // one character, code taken modulo 256
+int Asc(const std::string& text);  // code of the first character, -1 when empty
+std::string Str(int64_t value);  // decimal
+int ToInt(const std::string& text);  // leading decimal number, 0 when none; saturates
+float ToFloat(const std::string& text);  // leading decimal number, 0 when none
+std::string Hex(uint32_t value);  // 8 upper-case hex digits
+
+// ---------------------------------------------------------------------------
+// Headless back end for tests: virtual clock, scripted input, in-memory
+// framebuffer, recording audio driver. Chosen only by asking for it.
+// ---------------------------------------------------------------------------
+
+void UseHeadlessMedia();  // from now on the headless platform, renderer and recording audio
+bool HeadlessMedia();  // true after UseHeadlessMedia
+void ResetMedia();  // closes everything and returns every table to its start
+void SetHeadlessClock(uint32_t ms);  // the virtual clock's reading
+void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int second);  // the local time texts
+void SetHeadlessDisplayModes(const std::vector<TGraphicsMode>& modes);  // what the display offers
+void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks);  // plugged-in joysticks
+void ScriptInput(const std::vector<TInputEvent>& events);  // delivered when Flip count reaches each frame
+int FlipCount();  // Flips since the media layer was reset
+const std::vector<TAudioRecord>& AudioRecords();  // what the recording driver kept
+void ClearAudioRecords();  // forgets the records

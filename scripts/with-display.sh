@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a command with an X display: the one we have, or an Xvfb of our own
+# that is stopped again afterwards.
+set -uo pipefail
+if [ -n "${DISPLAY:-}" ]; then exec "$@"; fi
+for n in $(seq 91 140); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+done
+Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X$n" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$n"
+"$@"
