@@ -100,7 +100,8 @@ enum TInputKind {
     INPUT_CLOSE,             // the window's close button
 };
 
-// One input record; `frame` is the Flip count at which a script delivers it.
+// One input record. A script's record arrives in the Flip that brings
+// FlipCount() to `frame` (frames 0 and 1 both arrive in the first Flip).
 struct TInputEvent {
     int frame = 0;
     int kind = 0;
@@ -319,6 +320,7 @@ std::string Hex(uint32_t value);  // 8 upper-case hex digits
 
 void UseHeadlessMedia();  // from now on the headless platform, renderer and recording audio
 bool HeadlessMedia();  // true after UseHeadlessMedia
+void UseRealMedia();  // back to the SDL platform and the selected renderer and audio
 void ResetMedia();  // closes everything and returns every table to its start
 void SetHeadlessClock(uint32_t ms);  // the virtual clock's reading
 void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int second);  // the local time texts

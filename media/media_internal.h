@@ -212,6 +212,7 @@ void ResetDrawingContext();
 // into four window-pixel corners with the current colour.
 void EmitQuad(int texture, float x, float y, float u0, float v0, float u1, float v1,
               float s0, float t0, float s1, float t1);
+const uint8_t* BuiltinFontBits(int code, int& width, int& height);  // bit rows of a built-in glyph, bit 7 = left column
 int BuiltinFontAtlas();
 const TGlyph& BuiltinGlyph(int code);
 int BuiltinFontLineHeight();

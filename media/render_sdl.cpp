@@ -27,6 +27,7 @@ struct SdlRenderState {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // headless target
     std::vector<SdlTexture> textures{1};
+    SDL_Texture* white = nullptr;  // plain-colour draws use a 1 x 1 white texture
     // The batch waiting for one SDL_RenderGeometry call.
     int batchTexture = -1;
     int batchBlend = -1;
@@ -75,8 +76,12 @@ void FlushBatch() {
         SdlTexture& t = Sr.textures[static_cast<size_t>(Sr.batchTexture)];
         texture = Sr.batchBlend == BLEND_MASK ? MaskedTexture(t) : t.texture;
     }
-    if (texture) SDL_SetTextureBlendMode(texture, mode);
-    else SDL_SetRenderDrawBlendMode(Sr.renderer, Sr.batchBlend == BLEND_MASK ? SDL_BLENDMODE_NONE : mode);
+    if (!texture) {
+        // Colour alone has no texture alpha to test: the quad's alpha decided already.
+        texture = Sr.white;
+        if (Sr.batchBlend == BLEND_MASK) mode = SDL_BLENDMODE_NONE;
+    }
+    SDL_SetTextureBlendMode(texture, mode);
     SDL_RenderGeometry(Sr.renderer, texture, Sr.vertices.data(), static_cast<int>(Sr.vertices.size()),
                        Sr.indices.data(), static_cast<int>(Sr.indices.size()));
     Sr.vertices.clear();
@@ -103,6 +108,8 @@ bool SdlOpen(int width, int height, int depth, int hertz, bool vsync) {
         return false;
     }
     Sr.textures.assign(1, SdlTexture{});
+    const uint8_t white[4] = {255, 255, 255, 255};
+    Sr.white = MakeTexture(1, 1, white, 0);
     return true;
 }
 
@@ -114,6 +121,8 @@ void SdlClose() {
         if (t.masked) SDL_DestroyTexture(t.masked);
     }
     Sr.textures.assign(1, SdlTexture{});
+    if (Sr.white) SDL_DestroyTexture(Sr.white);
+    Sr.white = nullptr;
     if (Sr.renderer) SDL_DestroyRenderer(Sr.renderer);
     Sr.renderer = nullptr;
     if (Sr.surface) SDL_FreeSurface(Sr.surface);

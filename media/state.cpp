@@ -24,6 +24,15 @@ void UseHeadlessMedia() {
 
 bool HeadlessMedia() { return Media.headless; }
 
+void UseRealMedia() {
+    if (!Media.headless) return;
+    ResetMedia();
+    if (Media.platformReady) Media.platform->Quit();
+    Media.platformReady = false;
+    Media.headless = false;
+    Media.platform = &SdlPlatformDriver;
+}
+
 void ResetMedia() {
     CloseDisplay();
     ResetAudio();

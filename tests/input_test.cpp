@@ -17,14 +17,14 @@ protected:
 
 TEST_F(InputTest, KeyHitsCountUntilReadAndDownFollowsTheKey) {
     ScriptInput({{0, INPUT_KEY_DOWN, KEY_LEFT}, {0, INPUT_KEY_UP, KEY_LEFT}, {0, INPUT_KEY_DOWN, KEY_LEFT},
-                 {2, INPUT_KEY_UP, KEY_LEFT}});
+                 {3, INPUT_KEY_UP, KEY_LEFT}});
     EXPECT_EQ(KeyHitCount(KEY_LEFT), 0) << "nothing arrives before the first Flip";
     Flip(0);
     EXPECT_TRUE(KeyIsDown(KEY_LEFT));
     EXPECT_EQ(KeyHitCount(KEY_LEFT), 2);
     EXPECT_EQ(KeyHitCount(KEY_LEFT), 0);
     Flip(0);
-    EXPECT_TRUE(KeyIsDown(KEY_LEFT)) << "the release is stamped for frame 2";
+    EXPECT_TRUE(KeyIsDown(KEY_LEFT)) << "the release is stamped for frame 3";
     Flip(0);
     EXPECT_FALSE(KeyIsDown(KEY_LEFT));
     EXPECT_EQ(KeyHitCount(-1), 0);
@@ -45,7 +45,7 @@ TEST_F(InputTest, SidedModifiersAlsoHoldThePlainCode) {
 }
 
 TEST_F(InputTest, TypedCharactersQueueInOrderAndTheOldestGoWhenFull) {
-    for (int c : {'H', 'i', 233}) PostInput({0, INPUT_CHAR, c});
+    for (int c : {int{'H'}, int{'i'}, 233}) PostInput({0, INPUT_CHAR, c});
     PostInput({0, INPUT_CHAR, 0x263A});  // beyond Latin-1: dropped
     EXPECT_EQ(NextChar(), 'H');
     EXPECT_EQ(NextChar(), 'i');
