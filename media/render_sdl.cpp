@@ -182,6 +182,11 @@ void SdlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount)
     for (int q = 0; q < quadCount; q++) {
         const TVertex* c = corners + q * 4;
         Uint8 forcedAlpha = 0;
+        // In memory nobody measures drawing speed, and a fully transparent
+        // blended quad leaves every pixel as it was: tests need not wait for it.
+        if (Sr.kind == SDL_KIND_HEADLESS && (blend == BLEND_ALPHA || blend == BLEND_LIGHT) &&
+            (c[0].a | c[1].a | c[2].a | c[3].a) == 0)
+            continue;
         if (blend == BLEND_MASK) {
             // The alpha test passes what the texture keeps; the colour's own
             // alpha decides for the whole quad.

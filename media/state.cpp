@@ -1,6 +1,7 @@
 // The media layer's one state record, the choice between the real and the
 // headless back ends, and the reset that returns every table to its start.
 #include "media/media_internal.h"
+#include "media/audio_internal.h"
 
 #include <fstream>
 #include <sstream>
@@ -74,12 +75,12 @@ void ScriptInput(const std::vector<TInputEvent>& events) {
 int FlipCount() { return Media.flipCount; }
 
 // The bytes our own tables hold: image pixels kept for redraws and grabs,
-// plus the tables themselves.
+// decoded sounds, and the tables themselves.
 int64_t MemoryInUse() {
     int64_t bytes = static_cast<int64_t>(sizeof(MediaState));
     for (const TImage& image : Media.images) bytes += static_cast<int64_t>(image.rgba.capacity() + sizeof(TImage));
     bytes += static_cast<int64_t>(Media.fonts.size() * sizeof(TFont));
-    return bytes;
+    return bytes + AudioMemoryInUse();
 }
 
 // Gives back what freed slots at the ends of the tables still reserve.
