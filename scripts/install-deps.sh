@@ -14,6 +14,7 @@ PACKAGES=(
   libcairo2-dev
   # fonts the build copies into the data tree
   fonts-comic-neue fonts-dejavu-core fonts-roboto-unhinted fonts-league-spartan
+  fonts-yanone-kaffeesatz
   # tests
   googletest libgtest-dev xvfb xdotool x11-utils libgl1-mesa-dri imagemagick
 )

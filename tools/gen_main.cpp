@@ -1,0 +1,68 @@
+// shrew-assets: draws and synthesises every picture, sound and tune that the
+// game loads, into the data tree beside the program, plus an asset sheet that
+// shows every picture enlarged and labelled.
+//
+//   shrew-assets DATA_DIR SHEET_PNG DISPLAY_FONT LABEL_FONT BOLD_FONT
+//
+// DATA_DIR gets Common/, 266/ and 266/music/. Files the program itself writes
+// there (setup file, log, scores, screenshots) are never touched. The output
+// depends only on these sources: every random choice uses a fixed seed.
+#include "gen_common.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s DATA_DIR SHEET_PNG DISPLAY_FONT LABEL_FONT BOLD_FONT\n", argv[0]);
+        return 2;
+    }
+    const std::string dataDir = argv[1];
+    const std::string sheetPath = argv[2];
+    std::error_code error;
+    for (const char* sub : {"Common", "266", "266/music"}) {
+        std::filesystem::create_directories(dataDir + "/" + sub, error);
+        if (error) {
+            std::fprintf(stderr, "cannot create %s/%s: %s\n", dataDir.c_str(), sub, error.message().c_str());
+            return 1;
+        }
+    }
+
+    bool ok = true;
+    {
+        // The tune is the slowest part (synthesis and Vorbis encoding); it runs
+        // beside the pictures on a second core.
+        bool musicOk = false;
+        std::thread music([&] { musicOk = gen::MakeMusic(dataDir); });
+
+        gen::Fonts fonts;
+        fonts.display = std::make_unique<gen::FontFile>(argv[3]);
+        fonts.label = std::make_unique<gen::FontFile>(argv[4]);
+        fonts.bold = std::make_unique<gen::FontFile>(argv[5]);
+        if (!fonts.display->Ok() || !fonts.label->Ok() || !fonts.bold->Ok()) {
+            std::fprintf(stderr, "cannot open the fonts %s, %s, %s\n", argv[3], argv[4], argv[5]);
+            ok = false;
+        } else {
+            std::vector<gen::SheetEntry> sheet;
+            gen::MakeGameSprites(dataDir, sheet);
+            gen::MakePictures(dataDir, fonts, sheet);
+            if (!gen::MakeAssetSheet(sheet, fonts, sheetPath)) {
+                std::fprintf(stderr, "cannot write %s\n", sheetPath.c_str());
+                ok = false;
+            }
+        }
+        if (!gen::MakeSoundEffects(dataDir)) {
+            std::fprintf(stderr, "cannot write the sound effects\n");
+            ok = false;
+        }
+        music.join();
+        if (!musicOk) {
+            std::fprintf(stderr, "cannot write the music\n");
+            ok = false;
+        }
+    }
+    gen::FontsShutdown();
+    return ok ? 0 : 1;
+}
