@@ -1,0 +1,602 @@
+// Sprite benchmark in the spirit of the engine test: every frame draws N
+// 16x16 icon cells at zoom 2, each at a random angle and position, alpha
+// blended at alpha 0 or 0.5 (transparent sprites are drawn like any other),
+// in a real window without vsync. For each renderer it prints milliseconds per
+// frame, the present and a finish included, and the largest N that holds
+// 60 frames per second. The same workload drawn from one static vertex buffer
+// with raw OpenGL is the rasterisation floor of the machine; every renderer is
+// given as a ratio to it. Last, the OpenGL renderer's CPU cost per sprite is
+// measured in a 1x1 window, where next to nothing is rasterised.
+//
+// The floor runs in a second GL context on the OpenGL renderer's own window,
+// so its frames and the renderer's alternate and share whatever load the
+// machine has at that moment.
+#include "media/gl_loader.h"
+#include "media/media.h"
+#include "media/media_internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int BENCH_CELL = 16;
+constexpr float BENCH_ZOOM = 2.0f;
+constexpr double BENCH_FRAME_BUDGET_MS = 1000.0 / 60.0;
+constexpr int BENCH_COUNTS[] = {1000, 5000, 10000, 20000};
+constexpr float BENCH_ALPHAS[] = {0.0f, 0.5f};
+constexpr int BENCH_SIZES[][2] = {{1280, 960}, {800, 600}};
+constexpr int BENCH_CPU_COUNT = 20000;
+// Each figure is the median of at least BENCH_MIN_FRAMES frames, taking more
+// while BENCH_FIGURE_SECONDS last.
+constexpr int BENCH_WARM_FRAMES = 2;
+constexpr int BENCH_MIN_FRAMES = 5;
+constexpr int BENCH_MAX_FRAMES = 41;
+constexpr double BENCH_FIGURE_SECONDS = 0.5;
+
+struct BenchRenderer {
+    const char* name;
+    const char* label;
+};
+
+constexpr BenchRenderer BENCH_RENDERERS[] = {
+    {"TGLRenderDriver", "OpenGL"},
+    {"TD3D9RenderDriver", "SDL accelerated"},
+    {"TD3D7RenderDriver", "SDL software"},
+};
+
+// One row of results: ms per frame for each alpha and count, and the 60 fps load.
+struct BenchRow {
+    bool available = false;
+    double ms[2][4] = {};
+    int at60 = 0;
+};
+
+struct BenchState {
+    int icon = 0;
+    int iconFrame = 0;
+    std::string iconSource;
+    TPixmap iconPixels;
+    double lastSubmitMs = 0;
+
+    // The floor's own context and objects on the OpenGL renderer's window.
+    SDL_Window* window = nullptr;
+    SDL_GLContext rendererContext = nullptr;
+    SDL_GLContext floorContext = nullptr;
+    GLuint floorProgram = 0;
+    GLuint floorVertexArray = 0;
+    GLuint floorVertexBuffer = 0;
+    GLuint floorIndexBuffer = 0;
+    GLuint floorTexture = 0;
+    int floorQuads = 0;
+    float floorAlpha = -1;
+};
+
+BenchState Bench;
+
+using BenchClock = std::chrono::steady_clock;
+using FrameFunction = std::function<void(int count, float alpha)>;
+
+double MsSince(BenchClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) * 0.5;
+}
+
+// ---------------------------------------------------------------------------
+// The icon
+// ---------------------------------------------------------------------------
+
+// A 16x16 disc with a darker rim on a transparent ground: about the coverage
+// of the real icons.
+TPixmap GeneratedIcon() {
+    TPixmap icon;
+    icon.width = BENCH_CELL;
+    icon.height = BENCH_CELL;
+    icon.pixels.assign(BENCH_CELL * BENCH_CELL * 4, 0);
+    for (int y = 0; y < BENCH_CELL; y++) {
+        for (int x = 0; x < BENCH_CELL; x++) {
+            float dx = static_cast<float>(x) + 0.5f - 8.0f;
+            float dy = static_cast<float>(y) + 0.5f - 8.0f;
+            float d = std::sqrt(dx * dx + dy * dy);
+            if (d > 7.5f) continue;
+            uint8_t* p = icon.pixels.data() + (y * BENCH_CELL + x) * 4;
+            bool rim = d > 6.0f;
+            p[0] = static_cast<uint8_t>(rim ? 120 : 255);
+            p[1] = static_cast<uint8_t>(rim ? 60 : 200 - 10 * y);
+            p[2] = static_cast<uint8_t>(rim ? 20 : 40 + 12 * x);
+            p[3] = 255;
+        }
+    }
+    return icon;
+}
+
+// Loads the icon into the open display: a cell of the real icon sheet when
+// the data tree has it, else the generated one (written out as a PNG, so it
+// takes the same path as every other image).
+bool LoadIcon() {
+    const std::string sheet = std::string(SHREW_DATA_DIR) + "/Common/icons.png";
+    Bench.icon = PathKind(sheet) == 1 ? LoadAnimImageFile(sheet, BENCH_CELL, BENCH_CELL, 0, 64, IMAGE_MASKED) : 0;
+    if (Bench.icon) {
+        Bench.iconFrame = 0;
+        Bench.iconSource = "cell 0 of Files/Common/icons.png";
+    } else {
+        std::error_code error;
+        std::filesystem::path path = std::filesystem::temp_directory_path(error) / "sprite_bench_icon.png";
+        if (!SavePng(GeneratedIcon(), path.string(), 1)) return false;
+        Bench.icon = LoadImageFile(path.string(), IMAGE_MASKED);
+        std::filesystem::remove(path, error);
+        Bench.iconFrame = 0;
+        Bench.iconSource = "a generated 16x16 icon";
+    }
+    if (!Bench.icon) return false;
+    // The engine test's icons are handled at their centre.
+    SetImageHandle(Bench.icon, BENCH_CELL * 0.5f, BENCH_CELL * 0.5f);
+    return ImagePixels(Bench.icon, Bench.iconFrame, Bench.iconPixels);
+}
+
+// ---------------------------------------------------------------------------
+// Frames through the media layer
+// ---------------------------------------------------------------------------
+
+void MediaFrame(int count, float alpha) {
+    BenchClock::time_point start = BenchClock::now();
+    Cls();
+    SetBlend(BLEND_ALPHA);
+    SetColor(255, 255, 255);
+    SetAlpha(alpha);
+    int width = Media.vresWidth;
+    int height = Media.vresHeight;
+    SetDrawScale(BENCH_ZOOM, BENCH_ZOOM);
+    for (int i = 0; i < count; i++) {
+        SetDrawRotation(static_cast<float>(RandRange(1, 360)));
+        int y = RandRange(1, height);
+        int x = RandRange(1, width);
+        DrawImageAt(Bench.icon, static_cast<float>(x), static_cast<float>(y), Bench.iconFrame);
+    }
+    Bench.lastSubmitMs = MsSince(start);
+    Flip(0);
+    FinishDrawing();
+}
+
+// ---------------------------------------------------------------------------
+// The floor: one static vertex buffer, one draw call, raw OpenGL
+// ---------------------------------------------------------------------------
+
+const char* const FLOOR_VERTEX_SHADER = R"(#version 330 core
+uniform vec2 scale;
+uniform vec2 offset;
+in vec2 position;
+in vec2 texCoord;
+in vec4 colour;
+out vec2 fragTexCoord;
+out vec4 fragColour;
+void main() {
+    fragTexCoord = texCoord;
+    fragColour = colour;
+    gl_Position = vec4(position * scale + offset, 0.0, 1.0);
+}
+)";
+
+const char* const FLOOR_FRAGMENT_SHADER = R"(#version 330 core
+uniform sampler2D image;
+in vec2 fragTexCoord;
+in vec4 fragColour;
+out vec4 outColour;
+void main() {
+    outColour = texture(image, fragTexCoord) * fragColour;
+}
+)";
+
+struct FloorVertex {
+    float x, y;
+    float u, v;
+    uint8_t r, g, b, a;
+};
+
+GLuint FloorShader(GLenum kind, const char* source) {
+    GLuint shader = sglCreateShader(kind);
+    sglShaderSource(shader, 1, &source, nullptr);
+    sglCompileShader(shader);
+    GLint ok = GL_FALSE;
+    sglGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        sglDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void UseRendererContext() { SDL_GL_MakeCurrent(Bench.window, Bench.rendererContext); }
+void UseFloorContext() { SDL_GL_MakeCurrent(Bench.window, Bench.floorContext); }
+
+void CloseFloor() {
+    if (Bench.floorContext) {
+        UseFloorContext();
+        sglDeleteProgram(Bench.floorProgram);
+        sglDeleteBuffers(1, &Bench.floorVertexBuffer);
+        sglDeleteBuffers(1, &Bench.floorIndexBuffer);
+        sglDeleteTextures(1, &Bench.floorTexture);
+        sglDeleteVertexArrays(1, &Bench.floorVertexArray);
+        UseRendererContext();
+        SDL_GL_DeleteContext(Bench.floorContext);
+    }
+    Bench.floorContext = nullptr;
+    Bench.floorProgram = Bench.floorVertexArray = Bench.floorVertexBuffer = 0;
+    Bench.floorIndexBuffer = Bench.floorTexture = 0;
+    Bench.floorQuads = 0;
+    Bench.floorAlpha = -1;
+}
+
+// A second context on the OpenGL renderer's window of width x height, left
+// current. Sprites are placed over an area of areaWidth x areaHeight that
+// spans the window, as the media layer's virtual area does.
+bool OpenFloor(int width, int height, int areaWidth, int areaHeight) {
+    Bench.window = static_cast<SDL_Window*>(PlatformWindow());
+    Bench.rendererContext = SDL_GL_GetCurrentContext();
+    if (!Bench.window || !Bench.rendererContext) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Bench.floorContext = SDL_GL_CreateContext(Bench.window);
+    if (!Bench.floorContext) return false;
+    UseFloorContext();
+    SDL_GL_SetSwapInterval(0);
+    GLuint vertex = FloorShader(GL_VERTEX_SHADER, FLOOR_VERTEX_SHADER);
+    GLuint fragment = FloorShader(GL_FRAGMENT_SHADER, FLOOR_FRAGMENT_SHADER);
+    if (!vertex || !fragment || !sglGenVertexArrays) {
+        CloseFloor();
+        return false;
+    }
+    Bench.floorProgram = sglCreateProgram();
+    sglAttachShader(Bench.floorProgram, vertex);
+    sglAttachShader(Bench.floorProgram, fragment);
+    sglBindAttribLocation(Bench.floorProgram, 0, "position");
+    sglBindAttribLocation(Bench.floorProgram, 1, "texCoord");
+    sglBindAttribLocation(Bench.floorProgram, 2, "colour");
+    sglLinkProgram(Bench.floorProgram);
+    sglDeleteShader(vertex);
+    sglDeleteShader(fragment);
+    sglUseProgram(Bench.floorProgram);
+    sglUniform1i(sglGetUniformLocation(Bench.floorProgram, "image"), 0);
+    // The viewport reaches past the window as the renderer's does, so that
+    // sprites over the edges take the same (fast) path through the GL.
+    GLint maxViewport[2] = {0, 0};
+    sglGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    int margin = std::clamp(std::min(maxViewport[0] - width, maxViewport[1] - height) / 2, 0, 1024);
+    auto viewWidth = static_cast<float>(width + 2 * margin);
+    auto viewHeight = static_cast<float>(height + 2 * margin);
+    float toWindowX = static_cast<float>(width) / static_cast<float>(areaWidth);
+    float toWindowY = static_cast<float>(height) / static_cast<float>(areaHeight);
+    sglUniform2f(sglGetUniformLocation(Bench.floorProgram, "scale"), 2.0f * toWindowX / viewWidth,
+                 -2.0f * toWindowY / viewHeight);
+    sglUniform2f(sglGetUniformLocation(Bench.floorProgram, "offset"), 2.0f * static_cast<float>(margin) / viewWidth - 1.0f,
+                 1.0f - 2.0f * static_cast<float>(margin) / viewHeight);
+    sglViewport(-margin, -margin, width + 2 * margin, height + 2 * margin);
+
+    sglGenVertexArrays(1, &Bench.floorVertexArray);
+    sglBindVertexArray(Bench.floorVertexArray);
+    sglGenBuffers(1, &Bench.floorVertexBuffer);
+    sglGenBuffers(1, &Bench.floorIndexBuffer);
+    sglBindBuffer(GL_ARRAY_BUFFER, Bench.floorVertexBuffer);
+    sglBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Bench.floorIndexBuffer);
+    auto stride = static_cast<GLsizei>(sizeof(FloorVertex));
+    sglEnableVertexAttribArray(0);
+    sglEnableVertexAttribArray(1);
+    sglEnableVertexAttribArray(2);
+    sglVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FloorVertex, x)));
+    sglVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FloorVertex, u)));
+    sglVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<const void*>(offsetof(FloorVertex, r)));
+
+    // The same cell, sampled like the crisp icons: nearest, clamped.
+    sglActiveTexture(GL_TEXTURE0);
+    sglGenTextures(1, &Bench.floorTexture);
+    sglBindTexture(GL_TEXTURE_2D, Bench.floorTexture);
+    sglPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    sglTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Bench.iconPixels.width, Bench.iconPixels.height, 0, GL_RGBA,
+                  GL_UNSIGNED_BYTE, Bench.iconPixels.pixels.data());
+    sglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    sglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    sglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    sglTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    sglDisable(GL_DEPTH_TEST);
+    sglEnable(GL_BLEND);
+    sglBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    sglClearColor(0, 0, 0, 1);
+    return sglGetError() == GL_NO_ERROR;
+}
+
+// Fills the static buffer with `count` sprites placed as the media layer places
+// them: centre handle, zoom, rotation, random position.
+void BuildFloor(int count, float alpha, int width, int height) {
+    std::vector<FloorVertex> vertices;
+    vertices.reserve(static_cast<size_t>(count) * 4);
+    std::vector<GLuint> indices;
+    indices.reserve(static_cast<size_t>(count) * 6);
+    auto a = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+    const float half = BENCH_CELL * 0.5f;
+    const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    const float texCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < count; i++) {
+        double theta = RandRange(1, 360) * 3.14159265358979323846 / 180.0;
+        auto ix = static_cast<float>(std::cos(theta) * BENCH_ZOOM);
+        auto iy = static_cast<float>(-std::sin(theta) * BENCH_ZOOM);
+        auto jx = static_cast<float>(std::sin(theta) * BENCH_ZOOM);
+        auto jy = static_cast<float>(std::cos(theta) * BENCH_ZOOM);
+        auto y = static_cast<float>(RandRange(1, height));
+        auto x = static_cast<float>(RandRange(1, width));
+        auto base = static_cast<GLuint>(vertices.size());
+        for (int c = 0; c < 4; c++) {
+            float u = corners[c][0];
+            float v = corners[c][1];
+            vertices.push_back({x + u * ix + v * iy, y + u * jx + v * jy, texCoords[c][0], texCoords[c][1], 255,
+                                255, 255, a});
+        }
+        for (GLuint k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + k);
+    }
+    sglBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FloorVertex)), vertices.data(),
+                  GL_STATIC_DRAW);
+    sglBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
+                  GL_STATIC_DRAW);
+    Bench.floorQuads = count;
+    Bench.floorAlpha = alpha;
+}
+
+void FloorFrame(int count, float alpha, int width, int height) {
+    UseFloorContext();
+    if (count > Bench.floorQuads || alpha != Bench.floorAlpha)
+        BuildFloor(std::max(count, BENCH_COUNTS[3]), alpha, width, height);
+    sglClear(GL_COLOR_BUFFER_BIT);
+    sglDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT, nullptr);
+    SDL_GL_SwapWindow(Bench.window);
+    PumpEvents();
+    sglFinish();
+    UseRendererContext();
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+// ---------------------------------------------------------------------------
+
+// Milliseconds of the process's CPU time (all threads) so far.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Median wall-clock and CPU milliseconds of one frame.
+struct FrameCost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The median frame of each frame function, their frames taken in turn so
+// that they share whatever else the machine is doing.
+std::vector<FrameCost> MeasureTogether(const std::vector<FrameFunction>& frames, int count, float alpha) {
+    for (int i = 0; i < BENCH_WARM_FRAMES; i++)
+        for (const FrameFunction& frame : frames) frame(count, alpha);
+    std::vector<std::vector<double>> wall(frames.size());
+    std::vector<std::vector<double>> cpu(frames.size());
+    BenchClock::time_point begin = BenchClock::now();
+    for (int n = 0; n < BENCH_MAX_FRAMES; n++) {
+        if (n >= BENCH_MIN_FRAMES && MsSince(begin) > BENCH_FIGURE_SECONDS * 1000.0) break;
+        for (size_t f = 0; f < frames.size(); f++) {
+            double cpuStart = ProcessCpuMs();
+            BenchClock::time_point start = BenchClock::now();
+            frames[f](count, alpha);
+            wall[f].push_back(MsSince(start));
+            cpu[f].push_back(ProcessCpuMs() - cpuStart);
+        }
+    }
+    std::vector<FrameCost> costs;
+    for (size_t f = 0; f < frames.size(); f++) costs.push_back({Median(wall[f]), Median(cpu[f])});
+    return costs;
+}
+
+double Measure(const FrameFunction& frame, int count, float alpha) {
+    return MeasureTogether({frame}, count, alpha)[0].wallMs;
+}
+
+// The largest count whose frames take no longer than a 60 fps frame, to
+// about 2 percent, with transparent sprites as in the engine test.
+int LargestAt60(const FrameFunction& frame) {
+    int low = 0;
+    int high = 250;
+    while (Measure(frame, high, 0.0f) <= BENCH_FRAME_BUDGET_MS) {
+        low = high;
+        high *= 2;
+        if (high > 1000000) return low;
+    }
+    while (high - low > std::max(25, low / 50)) {
+        int mid = (low + high) / 2;
+        if (Measure(frame, mid, 0.0f) <= BENCH_FRAME_BUDGET_MS) low = mid;
+        else high = mid;
+    }
+    return low;
+}
+
+bool OpenBenchDisplay(const char* renderer, int width, int height) {
+    SelectRenderer(renderer);
+    if (SelectedRenderer() != renderer || !OpenDisplay(width, height, 0, 0)) return false;
+    SetWindowTitle(std::string("Sprite benchmark: ") + renderer);
+    if (!LoadIcon()) {
+        CloseDisplay();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Printing
+// ---------------------------------------------------------------------------
+
+void PrintRow(const char* label, const BenchRow& row, const BenchRow* floor) {
+    if (!row.available) {
+        std::printf("  %-22s  unavailable\n", label);
+        return;
+    }
+    for (int a = 0; a < 2; a++) {
+        std::printf("  %-22s %4.1f ", a == 0 ? label : "", static_cast<double>(BENCH_ALPHAS[a]));
+        for (int c = 0; c < 4; c++) {
+            if (floor && floor->available && floor->ms[a][c] > 0)
+                std::printf(" %8.2f (%4.2f)", row.ms[a][c], row.ms[a][c] / floor->ms[a][c]);
+            else
+                std::printf(" %8.2f       ", row.ms[a][c]);
+        }
+        if (a == 0) {
+            std::printf(" %7d", row.at60);
+            if (floor && floor->available && floor->at60 > 0)
+                std::printf(" (%4.2f)", static_cast<double>(row.at60) / floor->at60);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+    BenchClock::time_point runStart = BenchClock::now();
+    SetWindowTitle("Sprite benchmark");
+    EnsurePlatform();
+    if (!Media.platformReady || !std::getenv("DISPLAY")) {
+        std::printf("sprite_bench needs an X display (run it through `make bench`).\n");
+        return 1;
+    }
+    SeedRandom(4660);
+
+    std::printf("Sprite benchmark: N icon cells of 16x16 at zoom 2 per frame, random angle and position,\n"
+                "alpha blended at alpha 0 and 0.5, in a window without vsync.\n"
+                "Milliseconds per frame (median), present and finish included; (ratio to the floor).\n"
+                "The floor is the same workload from one static vertex buffer in one raw OpenGL draw call.\n");
+
+    double glOverFloor[2][2] = {};  // [size][alpha] at N = 10000
+    int at60[2][3] = {};            // [size][renderer]
+    bool iconNamed = false;
+
+    for (int s = 0; s < 2; s++) {
+        int width = BENCH_SIZES[s][0];
+        int height = BENCH_SIZES[s][1];
+        BenchRow floor;
+        BenchRow rows[3];
+
+        // OpenGL and the floor, frame for frame in the same window.
+        if (OpenBenchDisplay(BENCH_RENDERERS[0].name, width, height)) {
+            if (!iconNamed) {
+                std::printf("Icon: %s.\n", Bench.iconSource.c_str());
+                iconNamed = true;
+            }
+            std::printf("\n%dx%d%*s alpha   N=%-5d         N=%-5d         N=%-5d         N=%-5d    60 fps\n", width,
+                        height, 13, "", BENCH_COUNTS[0], BENCH_COUNTS[1], BENCH_COUNTS[2], BENCH_COUNTS[3]);
+            bool haveFloor = OpenFloor(width, height, width, height);
+            UseRendererContext();
+            std::vector<FrameFunction> pair = {MediaFrame};
+            if (haveFloor) pair.push_back([&](int n, float a) { FloorFrame(n, a, width, height); });
+            for (int a = 0; a < 2; a++) {
+                for (int c = 0; c < 4; c++) {
+                    std::vector<FrameCost> cost = MeasureTogether(pair, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
+                    rows[0].ms[a][c] = cost[0].wallMs;
+                    if (haveFloor) floor.ms[a][c] = cost[1].wallMs;
+                }
+            }
+            rows[0].available = true;
+            floor.available = haveFloor;
+            if (haveFloor) floor.at60 = LargestAt60(pair[1]);
+            rows[0].at60 = LargestAt60(pair[0]);
+            CloseFloor();
+            CloseDisplay();
+            PrintRow("floor (static buffer)", floor, nullptr);
+            PrintRow("OpenGL", rows[0], &floor);
+            if (floor.available) {
+                glOverFloor[s][0] = rows[0].ms[0][2] / floor.ms[0][2];
+                glOverFloor[s][1] = rows[0].ms[1][2] / floor.ms[1][2];
+            }
+        } else {
+            std::printf("\n%dx%d\n", width, height);
+            PrintRow("OpenGL", rows[0], nullptr);
+        }
+
+        for (int r = 1; r < 3; r++) {
+            if (OpenBenchDisplay(BENCH_RENDERERS[r].name, width, height)) {
+                for (int a = 0; a < 2; a++)
+                    for (int c = 0; c < 4; c++) rows[r].ms[a][c] = Measure(MediaFrame, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
+                rows[r].at60 = LargestAt60(MediaFrame);
+                rows[r].available = true;
+                CloseDisplay();
+            }
+            PrintRow(BENCH_RENDERERS[r].label, rows[r], &floor);
+        }
+        for (int r = 0; r < 3; r++) at60[s][r] = rows[r].available ? rows[r].at60 : 0;
+    }
+
+    // CPU cost: a 1x1 window over the usual virtual area, so sprites cover
+    // next to no pixels and the frame time is the submission's. For OpenGL the
+    // floor runs beside it: what the GL itself spends on the vertices.
+    std::printf("\nCost per sprite in a 1x1 window, N=%d, in microseconds: wall clock of the whole frame,\n"
+                "of the drawing calls alone, and CPU time of the whole frame (all threads)\n",
+                BENCH_CPU_COUNT);
+    double glCpu = 0;
+    const int areaWidth = BENCH_SIZES[0][0];
+    const int areaHeight = BENCH_SIZES[0][1];
+    auto printCost = [](const char* label, const FrameCost& cost, double submitMs) {
+        double scale = 1000.0 / BENCH_CPU_COUNT;
+        if (submitMs >= 0)
+            std::printf("  %-22s %7.3f  %7.3f  %7.3f\n", label, cost.wallMs * scale, submitMs * scale, cost.cpuMs * scale);
+        else
+            std::printf("  %-22s %7.3f  %7s  %7.3f\n", label, cost.wallMs * scale, "", cost.cpuMs * scale);
+    };
+    for (int r = 0; r < 3; r++) {
+        if (!OpenBenchDisplay(BENCH_RENDERERS[r].name, 1, 1)) {
+            std::printf("  %-22s  unavailable\n", BENCH_RENDERERS[r].label);
+            continue;
+        }
+        SetVirtualArea(areaWidth, areaHeight);
+        std::vector<double> submit;
+        std::vector<FrameFunction> frames = {[&](int n, float a) {
+            MediaFrame(n, a);
+            submit.push_back(Bench.lastSubmitMs);
+        }};
+        bool haveFloor = r == 0 && OpenFloor(1, 1, areaWidth, areaHeight);
+        if (r == 0) UseRendererContext();
+        if (haveFloor) frames.push_back([&](int n, float a) { FloorFrame(n, a, areaWidth, areaHeight); });
+        std::vector<FrameCost> cost = MeasureTogether(frames, BENCH_CPU_COUNT, 0.0f);
+        if (r == 0) glCpu = cost[0].wallMs * 1000.0 / BENCH_CPU_COUNT;
+        printCost(BENCH_RENDERERS[r].label, cost[0], Median(submit));
+        if (haveFloor) printCost("floor (static buffer)", cost[1], -1);
+        if (r == 0) CloseFloor();
+        CloseDisplay();
+    }
+
+    std::printf("\nTargets\n");
+    std::printf("  OpenGL / floor at N=10000, 1280x960: %.3f at alpha 0, %.3f at alpha 0.5 (at most 1.05)\n",
+                glOverFloor[0][0], glOverFloor[0][1]);
+    std::printf("  OpenGL / floor at N=10000, 800x600:  %.3f at alpha 0, %.3f at alpha 0.5\n", glOverFloor[1][0],
+                glOverFloor[1][1]);
+    for (int s = 0; s < 2; s++) {
+        double ratio = at60[s][1] > 0 ? static_cast<double>(at60[s][0]) / at60[s][1] : 0.0;
+        std::printf("  Sprites at 60 fps, OpenGL / SDL accelerated, %dx%d: %d / %d = %.2f (at least 1.15)\n",
+                    BENCH_SIZES[s][0], BENCH_SIZES[s][1], at60[s][0], at60[s][1], ratio);
+    }
+    std::printf("  OpenGL CPU cost per sprite: %.3f us (at most 0.3)\n", glCpu);
+    std::printf("\nTotal run time %.0f s\n", MsSince(runStart) / 1000.0);
+    ResetMedia();
+    return 0;
+}

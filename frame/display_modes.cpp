@@ -1,0 +1,195 @@
+// Display-mode management. The mode list offers each 4:3, 16:9 and 16:10 size
+// once; the requested size is used only when the list has it. "crash.dat"
+// exists exactly while a display is being opened and loaded, so finding it
+// means the last attempt died there, and OpenGL is given up for DirectX 9.
+#include "frame/display_modes.h"
+
+#include "frame/assets.h"
+#include "frame/debug_log.h"
+#include "frame/notify.h"
+#include "game/game_assets.h"
+#include "media/media.h"
+#include "shell/program.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+DisplayModeState DisplayModes;
+
+namespace {
+
+const char* const APPLY_RULE = "-=-=-=-=-=-=-=-=-=-=-=-=-=-";
+
+// Renderer numbers 0-2 as the media layer names them, with their log lines.
+struct RendererEntry {
+    const char* driver;
+    const char* logLine;
+};
+
+constexpr RendererEntry RENDERERS[] = {
+    {"TGLRenderDriver", "\tUsing OpenGL Driver"},
+    {"TD3D9RenderDriver", "\tUsing DirectX 9 Driver"},
+    {"TD3D7RenderDriver", "\tUsing DirectX 7 Driver"},
+};
+constexpr int RENDERER_COUNT = 3;
+
+// Wide enough that a fake mode of any int size cannot overflow the shape tests.
+bool IsOfferedShape(int64_t w, int64_t h) {
+    return w * 10 / 16 == h || w * 9 / 16 == h || w * 3 / 4 == h;
+}
+
+bool SelectRendererNumber(int renderer, bool log) {
+    if (renderer < 0 || renderer >= RENDERER_COUNT) return false;
+    SelectRenderer(RENDERERS[renderer].driver);
+    if (log) LogLine(RENDERERS[renderer].logLine);
+    return true;
+}
+
+// The first full-screen depth the display has at the size, or 0 for a window.
+int ChooseDepth() {
+    if (Program.Settings[SETTING_FULLSCREEN] != 1) return 0;
+    for (int depth : {32, 24, 16}) {
+        if (DisplayModeExists(Program.DisplayWidth, Program.DisplayHeight, depth, 0)) return depth;
+    }
+    Notify("Can't set to fullscreen in this resolution.", 1);
+    return 0;
+}
+
+std::string ModeText(int width, int height, int depth) {
+    return Str(width) + "x" + Str(height) + "," + Str(depth);
+}
+
+// Opens the display the settings chose. When that fails the program still
+// wants a window to run in: the same size as a window, then 800 x 600, first
+// with the chosen renderer and then with each other one. Whatever opened
+// becomes the display size and the requested one, so the setup file keeps it.
+void OpenChosenDisplay(int depth) {
+    struct Attempt {
+        int width = 0;
+        int height = 0;
+        int depth = 0;
+    };
+    int width = Program.DisplayWidth;
+    int height = Program.DisplayHeight;
+    std::vector<Attempt> attempts = {{width, height, depth}};
+    if (depth != 0) attempts.push_back({width, height, 0});
+    if (width != 800 || height != 600) attempts.push_back({800, 600, 0});
+
+    int chosen = Program.Settings[SETTING_RENDERER];
+    std::vector<int> renderers = {chosen};
+    for (int r = 0; r < RENDERER_COUNT; ++r) {
+        if (r != chosen) renderers.push_back(r);
+    }
+
+    bool fallingBack = false;
+    for (int renderer : renderers) {
+        if (renderer != chosen) SelectRendererNumber(renderer, true);
+        for (const Attempt& attempt : attempts) {
+            if (!OpenDisplay(attempt.width, attempt.height, attempt.depth, 60, 0)) {
+                LogLine("\tCould not open " + ModeText(attempt.width, attempt.height, attempt.depth));
+                fallingBack = true;
+                continue;
+            }
+            if (!fallingBack) return;
+            LogLine("\tOpened " + ModeText(attempt.width, attempt.height, attempt.depth));
+            if (renderer != chosen) Program.Settings[SETTING_RENDERER] = renderer;
+            if (attempt.depth == 0 && depth != 0) Notify("Can't set to fullscreen in this resolution.", 1);
+            Program.DisplayWidth = attempt.width;
+            Program.DisplayHeight = attempt.height;
+            Program.Settings[SETTING_SCREEN_WIDTH] = attempt.width;
+            Program.Settings[SETTING_SCREEN_HEIGHT] = attempt.height;
+            return;
+        }
+    }
+    // Nothing opened: the program goes on without a display; images and fonts
+    // stay empty and every drawing call does nothing.
+    LogLine("\tNo display could be opened");
+    SelectRendererNumber(chosen, false);
+}
+
+}  // namespace
+
+void BuildModeList() {
+    auto& settings = Program.Settings;
+    DisplayModes.ModeCount = 0;
+    int count = CountDisplayModes();
+    for (int i = 0; i < count; ++i) {
+        TGraphicsMode mode = GetDisplayMode(i);
+        int w = mode.width;
+        int h = mode.height;
+        // A mode without a size (the media layer's answer past the end) is no mode.
+        if (w <= 0 || h <= 0 || !IsOfferedShape(w, h)) continue;
+        bool known = false;
+        for (int j = 1; j <= DisplayModes.ModeCount && !known; ++j) {
+            known = DisplayModes.ModeWidths[static_cast<size_t>(j)] == w &&
+                    DisplayModes.ModeHeights[static_cast<size_t>(j)] == h;
+        }
+        if (known) continue;
+        if (DisplayModes.ModeCount >= DISPLAY_MODE_SLOTS - 1) break;
+        int index = ++DisplayModes.ModeCount;
+        DisplayModes.ModeWidths[static_cast<size_t>(index)] = w;
+        DisplayModes.ModeHeights[static_cast<size_t>(index)] = h;
+        if (w == settings[SETTING_SCREEN_WIDTH] && h == settings[SETTING_SCREEN_HEIGHT]) {
+            settings[SETTING_MODE_INDEX] = index;
+            Program.DisplayWidth = w;
+            Program.DisplayHeight = h;
+        }
+    }
+    // A size the list lacks gives way to the size used before.
+    settings[SETTING_SCREEN_WIDTH] = Program.DisplayWidth;
+    settings[SETTING_SCREEN_HEIGHT] = Program.DisplayHeight;
+}
+
+void ChooseVirtualArea() {
+    int64_t w = Program.DisplayWidth;
+    int64_t h = Program.DisplayHeight;
+    Program.VirtualWidth = 1280;
+    Program.VirtualHeight = 960;
+    Program.Settings[SETTING_WIDESCREEN] = 0;
+    if (w * 9 / 16 == h) {
+        Program.VirtualWidth = 1600;
+        Program.VirtualHeight = 900;
+        Program.Settings[SETTING_WIDESCREEN] = 1;
+        LogLine("\tWidescreen mode!");
+    }
+    if (w * 10 / 16 == h) {
+        Program.VirtualWidth = 1440;
+        Program.VirtualHeight = 900;
+        Program.Settings[SETTING_WIDESCREEN] = 1;
+        LogLine("\tWidescreen mode B (10:16)!");
+    }
+    SetVirtualArea(Program.VirtualWidth, Program.VirtualHeight);
+}
+
+void ApplyGraphicsSettings() {
+    BuildModeList();
+
+    LogLine("");
+    LogLine(APPLY_RULE);
+    LogLine("Applying Graphical Settings");
+    if (DisplayModes.DisplayOpened == 1) {
+        CloseDisplay();
+        LogLine("\tChanged Graphics Mode ingame.");
+    }
+
+    int& renderer = Program.Settings[SETTING_RENDERER];
+    if (PathKind(DISPLAY_CRASH_MARKER) != 0 && renderer == DISPLAY_RENDERER_OPENGL) {
+        renderer = DISPLAY_RENDERER_DIRECTX9;
+    }
+    SelectRendererNumber(renderer, true);
+
+    int depth = ChooseDepth();
+    LogLine("\tResolution : " + ModeText(Program.DisplayWidth, Program.DisplayHeight, depth));
+
+    // The marker only has to exist; it stays empty.
+    CloseStream(OpenWrite(DISPLAY_CRASH_MARKER));
+    OpenChosenDisplay(depth);
+    ChooseVirtualArea();
+
+    LoadCommonAssets();
+    LoadGameAssets();
+
+    LogLine(APPLY_RULE);
+    RemoveFile(DISPLAY_CRASH_MARKER);
+}

@@ -1,0 +1,54 @@
+// Screenshots: the frame drawn so far, in real display pixels, saved as a PNG
+// in "Files/" (one folder up from the game folder) at the highest compression,
+// with a notice over the frozen picture while the file is written. A file
+// that cannot be written shows only in the log; the notification comes anyway.
+#include "frame/screenshot.h"
+
+#include "frame/assets.h"
+#include "frame/debug_log.h"
+#include "frame/draw_helpers.h"
+#include "frame/notify.h"
+#include "media/media.h"
+#include "shell/program.h"
+
+namespace {
+
+// Characters a file name must not carry, removed in this order.
+const char* const SCREENSHOT_BANNED[] = {"#", "'", ",", "`", ".", "\\", "/", ":", "|", "*", "?", "\""};
+
+}  // namespace
+
+std::string SanitiseFileName(const std::string& text) {
+    std::string name = text;
+    for (const char* banned : SCREENSHOT_BANNED) name = Replace(name, banned, "");
+    return name;
+}
+
+std::string ScreenshotFileName() {
+    return SanitiseFileName(Program.TitleLine1 + " " + Program.TitleLine2 + " (Screenshot_" + CurrentDateText() +
+                            "_" + CurrentTimeText() + ")") +
+           ".png";
+}
+
+void TakeScreenshot() {
+    LogLine("");
+    LogLine("\tScreenshot");
+    ChangeDirectory("..");
+    LogLine("\tGrabbing Screenshot");
+    TPixmap pixels = GrabPixmap(0, 0, Program.DisplayWidth, Program.DisplayHeight);
+
+    ResetDrawState();
+    SetDrawFont(Assets.Fonts[5]);
+    PrintText(Program.VirtualWidth / 2, Program.VirtualHeight / 2 - 30, "Saving Screenshot", 1, 1);
+    SetDrawFont(Assets.Fonts[6]);
+    PrintText(Program.VirtualWidth / 2, Program.VirtualHeight / 2 + 30, "Sometimes, this takes a while!", 1, 1);
+    Flip(-1);
+
+    std::string name = ScreenshotFileName();
+    LogLine("\tSaving Screenshot : " + name);
+    bool ok = SavePng(pixels, name, SCREENSHOT_COMPRESSION);
+    LogLine("\tSaved Screenshot " + Str(ok ? 1 : 0));
+    LogLine("");
+    ChangeDirectory(GameFolderName());
+    Notify("Saved Screenshot", 1);
+}

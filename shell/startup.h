@@ -1,0 +1,39 @@
+// Start-up and the program's top level: program-wide defaults, the log header,
+// the setup file, the display and assets, the loading minimum, then the title
+// loop and the closing screen.
+#pragma once
+
+#include <string>
+
+// Milliseconds loading lasts at least, counted from just before the display opens.
+constexpr int STARTUP_MINIMUM_MS = 2500;
+
+struct StartupState {
+    // Folder the data tree "Files/" sits in; empty means the program's own
+    // folder. Tests point it at a temporary tree.
+    std::string HomeFolder;
+    // Millis() just before the display was opened.
+    int LoadStart = 0;
+};
+
+extern StartupState Startup;
+
+// The whole program: start-up in order, the title screen, then the closing
+// screen, which ends the process.
+[[noreturn]] void RunProgram();
+
+// Start-up up to "Finished Loading" and the loading minimum, without the
+// title loop. RunProgram runs this first; tests run it on the headless back end.
+void StartProgram();
+
+// Program-wide tables and lists with their defaults: background tint, credits,
+// settings and control bindings (what a fresh start holds before the setup
+// file is read).
+void ResetProgramState();
+
+// The window caption: "#" + week + " : " + both title lines.
+void BuildWindowTitle();
+
+// Waits until at least STARTUP_MINIMUM_MS have passed since loadStart, across
+// the 32-bit wrap of Millis(). Draws nothing and reads no input.
+void WaitLoadingMinimum(int loadStart);

@@ -1,0 +1,189 @@
+// The closing screen on the virtual clock: what it saves and logs before it
+// shows anything, the one still picture, the release wait (at most 120 tests
+// 16 ms apart) and the press wait, and the exit with status 0.
+#include "shell/closing.h"
+
+#include "frame/assets.h"
+#include "frame/debug_log.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
+#include "media/media.h"
+#include "shell/program.h"
+#include "shell/setup_file.h"
+#include "shell/startup.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramExited {
+    int status;
+};
+
+void ThrowExit(int status) {
+    throw ProgramExited{status};
+}
+
+// What the scripted player does during the waits, keyed by milliseconds since
+// the closing screen's first input test. Read by PlayerPoll, which stands in for pumping
+// real input (the screen presents no frames that would deliver a script).
+struct TimedInput {
+    int at;
+    TInputEvent event;
+};
+
+struct PlayerScript {
+    // Millis() at the first test of the release wait; times count from there.
+    int start = 0;
+    bool started = false;
+    std::vector<TimedInput> inputs;
+    size_t next = 0;
+    int flipsSeen = -1;
+};
+
+PlayerScript Player;
+
+void PlayerPoll() {
+    if (!Player.started) {
+        Player.started = true;
+        Player.start = Millis();
+    }
+    Player.flipsSeen = FlipCount();
+    const int elapsed = Millis() - Player.start;
+    while (Player.next < Player.inputs.size() && Player.inputs[Player.next].at <= elapsed) {
+        PostInput(Player.inputs[Player.next++].event);
+    }
+}
+
+class ClosingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessMedia();
+        ResetMedia();
+        ResetProgramState();
+        SetupFile = SetupFileState{};
+        Closing = ClosingState{};
+        Frame = FrameState{};
+        Draw = DrawHelperState{};
+        Assets = AssetState{};
+        Player = PlayerScript{};
+        Program.AudioDriverList = {"Null"};
+        ProgramExit = ThrowExit;
+        Closing.PollInput = PlayerPoll;
+        ASSERT_TRUE(ChangeDirectory(tree.Files()));
+        OpenDebugLog();
+        LogLine("Loading");
+        ASSERT_TRUE(ChangeDirectory(tree.Game()));
+        ASSERT_TRUE(OpenDisplay(800, 600, 0, 60));
+        SetVirtualArea(1280, 960);
+    }
+    void TearDown() override {
+        CloseDebugLog();
+        Closing = ClosingState{};
+        ResetMedia();
+    }
+
+    // Runs the closing screen with the player's script; the exit status.
+    int RunClosing(const std::vector<TimedInput>& inputs) {
+        Player = PlayerScript{};
+        Player.inputs = inputs;
+        try {
+            ClosingScreen();
+        } catch (const ProgramExited& exited) {
+            return exited.status;
+        }
+        return -1;
+    }
+
+    int Elapsed() const { return Millis() - Player.start; }
+
+    TempTree tree;
+};
+
+TEST_F(ClosingTest, SavesLogsClosesAndExitsWithStatusZero) {
+    Program.Settings[SETTING_SCREEN_WIDTH] = 1024;
+    const int flipsBefore = FlipCount();
+    EXPECT_EQ(RunClosing({{0, {0, INPUT_KEY_DOWN, 'A'}}}), 0);
+
+    EXPECT_NE(TempTree::ReadBytes(tree.Files() + "Setup.ini").find("\r\nWidth=1024\r\n"), std::string::npos);
+    EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Debug.txt"),
+              "Loading\r\nClosing Up\r\n\r\nBye!\r\n\r\nPlay again, soon!!\r\n");
+    EXPECT_EQ(Logging.DebugLog, 0) << "the log is closed";
+    EXPECT_FALSE(DisplayIsOpen());
+    EXPECT_EQ(FlipCount(), flipsBefore + 1) << "the picture is presented once and never redrawn";
+    EXPECT_EQ(Player.flipsSeen, flipsBefore + 1);
+}
+
+TEST_F(ClosingTest, EscapeStillHeldIsWaitedOutThenAnotherPressEnds) {
+    // Escape left the title screen and is still down as the picture appears.
+    PostInput({0, INPUT_KEY_DOWN, KEY_ESCAPE});
+    EXPECT_EQ(RunClosing({{500, {0, INPUT_KEY_UP, KEY_ESCAPE}}, {1500, {0, INPUT_KEY_DOWN, KEY_SPACE}}}), 0);
+    // Tests at 0, 16, ... 512 ms: the one at 512 finds Escape released.
+    EXPECT_EQ(Closing.ReleaseTests, 33);
+    EXPECT_EQ(Elapsed(), 1500) << "the press wait ends as soon as the key goes down";
+}
+
+TEST_F(ClosingTest, InputHeldThroughTheWholeReleaseWaitEndsRightAfterIt) {
+    PostInput({0, INPUT_KEY_DOWN, KEY_ESCAPE});
+    EXPECT_EQ(RunClosing({}), 0);
+    EXPECT_EQ(Closing.ReleaseTests, CLOSING_RELEASE_TESTS);
+    EXPECT_EQ(Closing.PressTests, 1);
+    EXPECT_EQ(Elapsed(), CLOSING_RELEASE_TESTS * CLOSING_RELEASE_SLEEP_MS);
+}
+
+struct HeldCase {
+    const char* name;
+    std::vector<TInputEvent> held;
+    int releaseTests;
+};
+
+TEST_F(ClosingTest, WhatCountsAsHeldInput) {
+    const std::vector<HeldCase> cases = {
+        {"nothing", {}, 1},
+        {"a letter", {{0, INPUT_KEY_DOWN, 'Q'}}, CLOSING_RELEASE_TESTS},
+        {"mouse button 1", {{0, INPUT_MOUSE_DOWN, 1}}, CLOSING_RELEASE_TESTS},
+        {"mouse button 2", {{0, INPUT_MOUSE_DOWN, 2}}, CLOSING_RELEASE_TESTS},
+        {"the middle button does not count", {{0, INPUT_MOUSE_DOWN, 3}}, 1},
+        {"left Alt with F4", {{0, INPUT_KEY_DOWN, KEY_LALT}, {0, INPUT_KEY_DOWN, KEY_F4}}, CLOSING_RELEASE_TESTS},
+        // F12 hides every other key, but Alt+F4 is tested on its own.
+        {"F12 hides a held key", {{0, INPUT_KEY_DOWN, KEY_F12}, {0, INPUT_KEY_DOWN, KEY_ESCAPE}}, 1},
+        {"F11 with right Alt and F4",
+         {{0, INPUT_KEY_DOWN, KEY_F11}, {0, INPUT_KEY_DOWN, KEY_RALT}, {0, INPUT_KEY_DOWN, KEY_F4}},
+         CLOSING_RELEASE_TESTS},
+        // The close request answers once, so it holds the wait for one test.
+        {"the window's close button", {{0, INPUT_CLOSE}}, 2},
+        {"a joystick button", {{0, INPUT_JOY_BUTTON_DOWN, 3, 0, 0, 0}}, CLOSING_RELEASE_TESTS},
+    };
+    for (const HeldCase& c : cases) {
+        ResetMedia();
+        SetHeadlessJoysticks({{"Pad", 8, 2}});
+        ASSERT_TRUE(OpenDisplay(800, 600, 0, 60));
+        for (const TInputEvent& e : c.held) PostInput(e);
+        // Whatever is still held gives way to one plain key press later on.
+        const int status = RunClosing({{5000, {0, INPUT_FOCUS_LOST}}, {5000, {0, INPUT_KEY_DOWN, 'P'}},
+                                       {5000, {0, INPUT_MOUSE_UP, 1}}, {5000, {0, INPUT_MOUSE_UP, 2}},
+                                       {5000, {0, INPUT_JOY_BUTTON_UP, 3}}});
+        EXPECT_EQ(status, 0) << c.name;
+        EXPECT_EQ(Closing.ReleaseTests, c.releaseTests) << c.name;
+    }
+}
+
+TEST_F(ClosingTest, ACloseRequestEndsThePressWait) {
+    EXPECT_EQ(RunClosing({{800, {0, INPUT_CLOSE}}}), 0);
+    EXPECT_EQ(Closing.ReleaseTests, 1);
+    EXPECT_EQ(Elapsed(), 800);
+}
+
+TEST_F(ClosingTest, AnUnwritableFolderStillEndsTheProgram) {
+    // The setup file cannot be written (a folder holds its temporary name).
+    std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
+    EXPECT_EQ(RunClosing({{0, {0, INPUT_KEY_DOWN, 'A'}}}), 0);
+    EXPECT_FALSE(TempTree::Exists(tree.Files() + "Setup.ini"));
+    EXPECT_EQ(CurrentDirectory(), tree.Game());
+}
+
+}  // namespace

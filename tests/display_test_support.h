@@ -1,0 +1,123 @@
+// What the display, asset and engine-test tests share: every module they touch
+// put back to its start, a data tree to load from, the log read back as lines,
+// and small valid sound files.
+#pragma once
+
+#include "audio/music_samples.h"
+#include "frame/assets.h"
+#include "frame/debug_log.h"
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
+#include "frame/engine_test.h"
+#include "frame/frame.h"
+#include "frame/notify.h"
+#include "game/game_assets.h"
+#include "media/media.h"
+#include "shell/program.h"
+#include "temp_tree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A TrueType file every test machine has.
+inline const char* const SUPPORT_TEST_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Headless media and every module of the display path as a fresh start has
+// them, with the settings the start-up defaults give.
+inline void ResetDisplayModules() {
+    UseHeadlessMedia();
+    ResetMedia();
+    Program = ProgramState{};
+    Program.Settings[SETTING_SCREEN_WIDTH] = 800;
+    Program.Settings[SETTING_SCREEN_HEIGHT] = 600;
+    Program.Settings[SETTING_MASTER_VOLUME] = 50;
+    Program.Settings[SETTING_SOUND_VOLUME] = 50;
+    Program.Settings[SETTING_MUSIC_VOLUME] = 50;
+    Frame = FrameState{};
+    Draw = DrawHelperState{};
+    Draw.SpriteLimit[SPRITES_MAIN] = 50000;
+    Draw.SpriteLimit[SPRITES_GLOW] = 50000;
+    Notices = NotificationState{};
+    DisplayModes = DisplayModeState{};
+    Assets = AssetState{};
+    EngineTestData = EngineTestState{};
+    GameAssets = GameAssetState{};
+    SampleBank = SampleBankState{};
+    CloseDebugLog();
+    Logging = DebugLogState{};
+}
+
+// The display the settings ask for: a small 4:3 window that the headless
+// renderer draws quickly.
+inline void UseSmallDisplay() {
+    SetHeadlessDisplayModes({{160, 120, 32, 60}});
+    Program.Settings[SETTING_SCREEN_WIDTH] = 160;
+    Program.Settings[SETTING_SCREEN_HEIGHT] = 120;
+}
+
+// A machine that carries 2500 sprites and no more: the engine test ends after
+// six levels with a main budget of exactly 1000, not a slow system, which
+// keeps tests that only need a display quick.
+inline int SupportQuickMachine(int load) { return load <= 2500 ? 60 : 0; }
+constexpr int SUPPORT_QUICK_LEVELS = 6;
+
+// The data tree of a start: Files/ with the log open, the game folder current.
+class DisplayTree {
+public:
+    DisplayTree() {
+        ChangeDirectory(tree.Files());
+        OpenDebugLog();
+        ChangeDirectory(tree.Game());
+    }
+    ~DisplayTree() { CloseDebugLog(); }
+
+    // The log so far, one entry per line, without the CR LF ends.
+    std::vector<std::string> LogLines() const {
+        std::string bytes = TempTree::ReadBytes(tree.Files() + "Debug.txt");
+        std::vector<std::string> lines;
+        size_t start = 0;
+        while (start < bytes.size()) {
+            size_t end = bytes.find("\r\n", start);
+            if (end == std::string::npos) end = bytes.size();
+            lines.push_back(bytes.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+
+    bool LogHas(const std::string& line) const {
+        for (const std::string& l : LogLines())
+            if (l == line) return true;
+        return false;
+    }
+
+    TempTree tree;
+};
+
+// A short, valid 8-bit mono WAV file.
+inline void WriteTestWav(const std::string& path) {
+    const uint32_t samples = 64;
+    std::string bytes;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto put16 = [&](uint16_t v) {
+        bytes += static_cast<char>(v & 0xFF);
+        bytes += static_cast<char>(v >> 8);
+    };
+    bytes += "RIFF";
+    put32(36 + samples);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(8000);
+    put16(1);
+    put16(8);
+    bytes += "data";
+    put32(samples);
+    for (uint32_t i = 0; i < samples; ++i) bytes += static_cast<char>(i % 2 ? 0xA0 : 0x60);
+    TempTree::WriteBytes(path, bytes);
+}
