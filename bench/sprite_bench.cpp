@@ -44,16 +44,8 @@ constexpr int BENCH_MIN_FRAMES = 5;
 constexpr int BENCH_MAX_FRAMES = 41;
 constexpr double BENCH_FIGURE_SECONDS = 0.5;
 
-struct BenchRenderer {
-    const char* name;
-    const char* label;
-};
-
-constexpr BenchRenderer BENCH_RENDERERS[] = {
-    {"TGLRenderDriver", "OpenGL"},
-    {"TD3D9RenderDriver", "SDL accelerated"},
-    {"TD3D7RenderDriver", "SDL software"},
-};
+// Our OpenGL renderer, SDL's accelerated renderer and SDL's software renderer.
+constexpr const char* BENCH_RENDERERS[] = {"TGLRenderDriver", "TD3D9RenderDriver", "TD3D7RenderDriver"};
 
 // One row of results: ms per frame for each alpha and count, and the 60 fps load.
 struct BenchRow {
@@ -499,7 +491,7 @@ int main() {
         BenchRow rows[3];
 
         // OpenGL and the floor, frame for frame in the same window.
-        if (OpenBenchDisplay(BENCH_RENDERERS[0].name, width, height)) {
+        if (OpenBenchDisplay(BENCH_RENDERERS[0], width, height)) {
             if (!iconNamed) {
                 std::printf("Icon: %s.\n", Bench.iconSource.c_str());
                 iconNamed = true;
@@ -524,25 +516,25 @@ int main() {
             CloseFloor();
             CloseDisplay();
             PrintRow("floor (static buffer)", floor, nullptr);
-            PrintRow("OpenGL", rows[0], &floor);
+            PrintRow(BENCH_RENDERERS[0], rows[0], &floor);
             if (floor.available) {
                 glOverFloor[s][0] = rows[0].ms[0][2] / floor.ms[0][2];
                 glOverFloor[s][1] = rows[0].ms[1][2] / floor.ms[1][2];
             }
         } else {
             std::printf("\n%dx%d\n", width, height);
-            PrintRow("OpenGL", rows[0], nullptr);
+            PrintRow(BENCH_RENDERERS[0], rows[0], nullptr);
         }
 
         for (int r = 1; r < 3; r++) {
-            if (OpenBenchDisplay(BENCH_RENDERERS[r].name, width, height)) {
+            if (OpenBenchDisplay(BENCH_RENDERERS[r], width, height)) {
                 for (int a = 0; a < 2; a++)
                     for (int c = 0; c < 4; c++) rows[r].ms[a][c] = Measure(MediaFrame, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
                 rows[r].at60 = LargestAt60(MediaFrame);
                 rows[r].available = true;
                 CloseDisplay();
             }
-            PrintRow(BENCH_RENDERERS[r].label, rows[r], &floor);
+            PrintRow(BENCH_RENDERERS[r], rows[r], &floor);
         }
         for (int r = 0; r < 3; r++) at60[s][r] = rows[r].available ? rows[r].at60 : 0;
     }
@@ -564,8 +556,8 @@ int main() {
             std::printf("  %-22s %7.3f  %7s  %7.3f\n", label, cost.wallMs * scale, "", cost.cpuMs * scale);
     };
     for (int r = 0; r < 3; r++) {
-        if (!OpenBenchDisplay(BENCH_RENDERERS[r].name, 1, 1)) {
-            std::printf("  %-22s  unavailable\n", BENCH_RENDERERS[r].label);
+        if (!OpenBenchDisplay(BENCH_RENDERERS[r], 1, 1)) {
+            std::printf("  %-22s  unavailable\n", BENCH_RENDERERS[r]);
             continue;
         }
         SetVirtualArea(areaWidth, areaHeight);
@@ -579,23 +571,23 @@ int main() {
         if (haveFloor) frames.push_back([&](int n, float a) { FloorFrame(n, a, areaWidth, areaHeight); });
         std::vector<FrameCost> cost = MeasureTogether(frames, BENCH_CPU_COUNT, 0.0f);
         if (r == 0) glCpu = cost[0].wallMs * 1000.0 / BENCH_CPU_COUNT;
-        printCost(BENCH_RENDERERS[r].label, cost[0], Median(submit));
+        printCost(BENCH_RENDERERS[r], cost[0], Median(submit));
         if (haveFloor) printCost("floor (static buffer)", cost[1], -1);
         if (r == 0) CloseFloor();
         CloseDisplay();
     }
 
     std::printf("\nTargets\n");
-    std::printf("  OpenGL / floor at N=10000, 1280x960: %.3f at alpha 0, %.3f at alpha 0.5 (at most 1.05)\n",
+    std::printf("  TGLRenderDriver / floor at N=10000, 1280x960: %.3f at alpha 0, %.3f at alpha 0.5 (at most 1.05)\n",
                 glOverFloor[0][0], glOverFloor[0][1]);
-    std::printf("  OpenGL / floor at N=10000, 800x600:  %.3f at alpha 0, %.3f at alpha 0.5\n", glOverFloor[1][0],
+    std::printf("  TGLRenderDriver / floor at N=10000, 800x600:  %.3f at alpha 0, %.3f at alpha 0.5\n", glOverFloor[1][0],
                 glOverFloor[1][1]);
     for (int s = 0; s < 2; s++) {
         double ratio = at60[s][1] > 0 ? static_cast<double>(at60[s][0]) / at60[s][1] : 0.0;
-        std::printf("  Sprites at 60 fps, OpenGL / SDL accelerated, %dx%d: %d / %d = %.2f (at least 1.15)\n",
+        std::printf("  Sprites at 60 fps, TGLRenderDriver / TD3D9RenderDriver, %dx%d: %d / %d = %.2f (at least 1.15)\n",
                     BENCH_SIZES[s][0], BENCH_SIZES[s][1], at60[s][0], at60[s][1], ratio);
     }
-    std::printf("  OpenGL CPU cost per sprite: %.3f us (at most 0.3)\n", glCpu);
+    std::printf("  TGLRenderDriver cost per sprite in a 1x1 window: %.3f us (at most 0.3)\n", glCpu);
     std::printf("\nTotal run time %.0f s\n", MsSince(runStart) / 1000.0);
     ResetMedia();
     return 0;

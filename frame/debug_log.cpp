@@ -15,7 +15,7 @@ void OpenDebugLog() {
 void LogLine(const std::string& text) {
     if (Logging.DebugLog == 0) return;
     WriteLine(Logging.DebugLog, text);
-    FlushStream(Logging.DebugLog);
+    FlushStream(Logging.DebugLog, false);
 }
 
 void CloseDebugLog() {

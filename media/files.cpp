@@ -94,13 +94,14 @@ bool CloseStream(int stream) {
     return ok;
 }
 
-// For replacing a file safely: write a temporary file, flush it, close it and
-// rename it over the old one; after a crash either version is whole.
-bool FlushStream(int stream) {
+// For replacing a file safely: write a temporary file, flush it to disk, close
+// it and rename it over the old one; after a crash either version is whole.
+// A log only needs its lines out of our buffer, so it skips the disk sync.
+bool FlushStream(int stream, bool toDisk) {
     TStream* s = StreamAt(stream);
     if (!s) return false;
     if (!s->writing) return true;
-    if (std::fflush(s->file) != 0 || fsync(fileno(s->file)) != 0) s->failed = true;
+    if (std::fflush(s->file) != 0 || (toDisk && fsync(fileno(s->file)) != 0)) s->failed = true;
     return !s->failed;
 }
 

@@ -263,7 +263,7 @@ std::string ReadLine(int stream);  // up to LF or a zero byte; CR dropped
 void WriteLine(int stream, const std::string& text);  // text, CR, LF
 bool Eof(int stream);  // nothing more to read
 bool CloseStream(int stream);  // false when buffered data could not be written
-bool FlushStream(int stream);  // writes buffered data and syncs it to disk
+bool FlushStream(int stream, bool toDisk = true);  // writes buffered data, and syncs it to disk when asked
 int PathKind(const std::string& path);  // 0 none, 1 file, 2 directory
 bool RemoveFile(const std::string& path);  // true when removed
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace

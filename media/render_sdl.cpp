@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +32,9 @@ struct SdlRenderState {
     // The batch waiting for one SDL_RenderGeometry call.
     int batchTexture = -1;
     int batchBlend = -1;
+    bool batchOpaque = true;  // every corner in the batch has alpha 255
+    int targetWidth = 0;      // pixels of the window or surface drawn on
+    int targetHeight = 0;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };
@@ -77,15 +81,17 @@ void FlushBatch() {
         texture = Sr.batchBlend == BLEND_MASK ? MaskedTexture(t) : t.texture;
     }
     if (!texture) {
-        // Colour alone has no texture alpha to test: the quad's alpha decided already.
+        // Colour alone has no texture alpha to test: the quad's alpha decided
+        // already. Opaque colour blends to itself, and plain copies are faster.
         texture = Sr.white;
-        if (Sr.batchBlend == BLEND_MASK) mode = SDL_BLENDMODE_NONE;
+        if (Sr.batchBlend == BLEND_MASK || (Sr.batchBlend == BLEND_ALPHA && Sr.batchOpaque)) mode = SDL_BLENDMODE_NONE;
     }
     SDL_SetTextureBlendMode(texture, mode);
     SDL_RenderGeometry(Sr.renderer, texture, Sr.vertices.data(), static_cast<int>(Sr.vertices.size()),
                        Sr.indices.data(), static_cast<int>(Sr.indices.size()));
     Sr.vertices.clear();
     Sr.indices.clear();
+    Sr.batchOpaque = true;
 }
 
 bool SdlOpen(int width, int height, int depth, int hertz, bool vsync) {
@@ -108,6 +114,8 @@ bool SdlOpen(int width, int height, int depth, int hertz, bool vsync) {
         return false;
     }
     Sr.textures.assign(1, SdlTexture{});
+    Sr.targetWidth = width;
+    Sr.targetHeight = height;
     const uint8_t white[4] = {255, 255, 255, 255};
     Sr.white = MakeTexture(1, 1, white, 0);
     return true;
@@ -173,6 +181,74 @@ void SdlDestroyTexture(int texture) {
     t = SdlTexture{};
 }
 
+void AppendQuad(const TVertex* c, Uint8 forcedAlpha) {
+    int base = static_cast<int>(Sr.vertices.size());
+    for (int i = 0; i < 4; i++) {
+        SDL_Vertex v;
+        v.position = {c[i].x, c[i].y};
+        v.color = {c[i].r, c[i].g, c[i].b, forcedAlpha ? forcedAlpha : c[i].a};
+        v.tex_coord = {c[i].u, c[i].v};
+        Sr.batchOpaque = Sr.batchOpaque && v.color.a == 255;
+        Sr.vertices.push_back(v);
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) Sr.indices.push_back(base + i);
+}
+
+TVertex Lerp(const TVertex& a, const TVertex& b, float t) {
+    TVertex v = a;
+    v.x = a.x + (b.x - a.x) * t;
+    v.y = a.y + (b.y - a.y) * t;
+    v.u = a.u + (b.u - a.u) * t;
+    v.v = a.v + (b.v - a.v) * t;
+    return v;
+}
+
+// SDL's software triangles test every pixel of their bounding box, so a long
+// thin band turned across the screen costs the whole screen. Quads wholly off
+// the target are dropped, and thin ones are cut along their length into
+// pieces whose boxes hug them.
+void AppendSoftwareQuad(const TVertex* c, Uint8 forcedAlpha, int targetW, int targetH) {
+    float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    float maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (maxX < 0 || maxY < 0 || minX > static_cast<float>(targetW) || minY > static_cast<float>(targetH)) return;
+    float box = (std::min(maxX, static_cast<float>(targetW)) - std::max(minX, 0.0f)) *
+                (std::min(maxY, static_cast<float>(targetH)) - std::max(minY, 0.0f));
+    float area = std::fabs((c[2].x - c[0].x) * (c[3].y - c[1].y) - (c[3].x - c[1].x) * (c[2].y - c[0].y)) * 0.5f;
+    if (!(box > 4096.0f && box > area * 4.0f)) {
+        AppendQuad(c, forcedAlpha);
+        return;
+    }
+    // Cut across the longer pair of sides.
+    float along01 = std::hypot(c[1].x - c[0].x, c[1].y - c[0].y);
+    float along03 = std::hypot(c[3].x - c[0].x, c[3].y - c[0].y);
+    bool acrossX = along01 >= along03;
+    int pieces = std::clamp(static_cast<int>(std::max(along01, along03) / std::max(std::min(along01, along03), 16.0f)), 2, 64);
+    for (int p = 0; p < pieces; p++) {
+        float t0 = static_cast<float>(p) / static_cast<float>(pieces);
+        float t1 = static_cast<float>(p + 1) / static_cast<float>(pieces);
+        TVertex q[4];
+        if (acrossX) {
+            q[0] = Lerp(c[0], c[1], t0);
+            q[1] = Lerp(c[0], c[1], t1);
+            q[2] = Lerp(c[3], c[2], t1);
+            q[3] = Lerp(c[3], c[2], t0);
+        } else {
+            q[0] = Lerp(c[0], c[3], t0);
+            q[1] = Lerp(c[1], c[2], t0);
+            q[2] = Lerp(c[1], c[2], t1);
+            q[3] = Lerp(c[0], c[3], t1);
+        }
+        float qMinX = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+        float qMaxX = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+        float qMinY = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+        float qMaxY = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+        if (qMaxX < 0 || qMaxY < 0 || qMinX > static_cast<float>(targetW) || qMinY > static_cast<float>(targetH)) continue;
+        AppendQuad(q, forcedAlpha);
+    }
+}
+
 void SdlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount) {
     if (texture != Sr.batchTexture || blend != Sr.batchBlend) {
         FlushBatch();
@@ -193,15 +269,8 @@ void SdlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount)
             if (c[0].a < 128) continue;
             forcedAlpha = 255;
         }
-        int base = static_cast<int>(Sr.vertices.size());
-        for (int i = 0; i < 4; i++) {
-            SDL_Vertex v;
-            v.position = {c[i].x, c[i].y};
-            v.color = {c[i].r, c[i].g, c[i].b, forcedAlpha ? forcedAlpha : c[i].a};
-            v.tex_coord = {c[i].u, c[i].v};
-            Sr.vertices.push_back(v);
-        }
-        for (int i : {0, 1, 2, 0, 2, 3}) Sr.indices.push_back(base + i);
+        if (Sr.kind == SDL_KIND_ACCEL) AppendQuad(c, forcedAlpha);
+        else AppendSoftwareQuad(c, forcedAlpha, Sr.targetWidth, Sr.targetHeight);
     }
     if (Sr.vertices.size() >= 60000) FlushBatch();
 }

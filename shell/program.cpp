@@ -39,10 +39,12 @@ const char* const CREDITS_TEXT[] = {
     "using Corvello's Framework",
     "",
     "Graphics",
-    "Font : SVBasicManual by SV",
-    "Font : November by Tepid Monkey",
-    "Font : Blue Highway by Ray Larabie",
-    "Font : Acknowledge TT by Ray Larabie",
+    // The data tree ships free faces under the series' font names; each line
+    // credits the face actually shipped and the people who drew it.
+    "Font : SVBasicManual (Comic Neue) by Craig Rozynski",
+    "Font : November (Roboto) by Christian Robertson",
+    "Font : Blue Highway (Yanone Kaffeesatz) by Jan Gerner",
+    "Font : Acknowledge TT (League Spartan) by Micah Rich and Tyler Finck",
     "All other graphics by Corvello",
     "",
     "Sound",
