@@ -29,6 +29,11 @@ void Require(bool condition, const char* what) {
     std::abort();
 }
 
+void RemoveFuzzFolder() {
+    std::remove((FuzzFolder + "Setup.ini").c_str());
+    rmdir(FuzzFolder.c_str());
+}
+
 void FreshState() {
     ResetProgramState();
     SetupFile = SetupFileState{};
@@ -44,6 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char folder[] = "/tmp/shrew-setup-fuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
     FuzzFolder = std::string(folder) + "/";
+    std::atexit(RemoveFuzzFolder);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "media/media.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 OreState Ores;

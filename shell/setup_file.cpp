@@ -8,6 +8,7 @@
 #include "media/media.h"
 #include "shell/program.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 

@@ -21,9 +21,10 @@ void ApplySetupLine(const std::string& line);
 // Picks the audio driver (the file's choice or the default rule) and selects it.
 void ChooseAudioDriver();
 
-// Writes "Setup.ini" one folder up from the game folder, replacing the old file
-// only once the new one is complete; returns to the game folder. False when the
-// file could not be written (the old one stays as it was).
+// Writes "Setup.ini" into "Files/" (the game folder's parent) while the
+// working folder stays the game folder. The old file is replaced only once the
+// new one is complete on disk. False, with the old file as it was, when it
+// could not be written or when the working folder is not the game folder.
 bool WriteSetupFile();
 
 // The lines WriteSetupFile writes, without line ends.

@@ -27,7 +27,7 @@ std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
-bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 // Waits up to `seconds` for `ready` to hold, checking ten times a second.
 template <typename F>
@@ -49,14 +49,14 @@ std::vector<fs::path> Screenshots(const fs::path& files) {
 
 // A key held long enough for the program's polling to see it.
 void Press(const std::string& key) {
-    Run("xdotool search --sync --name 'Nimble Shrew' windowactivate --sync >/dev/null 2>&1 || "
+    Shell("xdotool search --sync --name 'Nimble Shrew' windowactivate --sync >/dev/null 2>&1 || "
         "xdotool search --name 'Nimble Shrew' windowfocus >/dev/null 2>&1");
-    Run("xdotool keydown " + key + " && sleep 0.3 && xdotool keyup " + key);
+    Shell("xdotool keydown " + key + " && sleep 0.3 && xdotool keyup " + key);
 }
 
 TEST(WindowProgram, StartsDrawsSavesAndClosesWithStatusZero) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    if (!Run("command -v xdotool >/dev/null")) GTEST_SKIP() << "no xdotool";
+    if (!Shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "no xdotool";
 
     // The program works in the folder that holds it: give it a tree of its own,
     // with the built assets linked in and nothing written yet.
@@ -65,8 +65,7 @@ TEST(WindowProgram, StartsDrawsSavesAndClosesWithStatusZero) {
     fs::create_directories(root / "Files");
     fs::copy(SHREW_BINARY, root / "nimble-shrew");
     for (const char* folder : {"Common", "266"}) {
-        fs::copy(fs::path(SHREW_DATA_DIR) / folder, root / "Files" / folder,
-                 fs::copy_options::recursive | fs::copy_options::create_symlinks);
+        ASSERT_TRUE(Shell("cp -rs '" + (fs::path(SHREW_DATA_DIR) / folder).string() + "' '" + (root / "Files").string() + "/'"));
         for (const char* written : {"Setup.ini", "Debug.txt", "nuscores.dat", "crash.dat"})
             fs::remove(root / "Files" / folder / written);
     }
