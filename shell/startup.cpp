@@ -77,6 +77,7 @@ void StartProgram() {
     ApplyGraphicsSettings();
 
     Program.GameState = GAME_STATE_TITLE;
+    // The hiscore screens' badge count (16) is set here once they are part of the program.
     Panel.ControlPlayers = 4;
     LogLine("Finished Loading");
     WaitLoadingMinimum(Startup.LoadStart);
