@@ -167,7 +167,8 @@ void MediaFrame(int count, float alpha) {
 }
 
 // ---------------------------------------------------------------------------
-// The floor: one static vertex buffer, one draw call, raw OpenGL
+// The floor: one static vertex buffer, one draw call, raw OpenGL, with the
+// cheapest shading that draws the same picture (as the renderer's).
 // ---------------------------------------------------------------------------
 
 const char* const FLOOR_VERTEX_SHADER = R"(#version 330 core
@@ -176,8 +177,8 @@ uniform vec2 offset;
 in vec2 position;
 in vec2 texCoord;
 in vec4 colour;
-out vec2 fragTexCoord;
-out vec4 fragColour;
+noperspective out vec2 fragTexCoord;
+flat out vec4 fragColour;
 void main() {
     fragTexCoord = texCoord;
     fragColour = colour;
@@ -187,8 +188,8 @@ void main() {
 
 const char* const FLOOR_FRAGMENT_SHADER = R"(#version 330 core
 uniform sampler2D image;
-in vec2 fragTexCoord;
-in vec4 fragColour;
+noperspective in vec2 fragTexCoord;
+flat in vec4 fragColour;
 out vec4 outColour;
 void main() {
     outColour = texture(image, fragTexCoord) * fragColour;

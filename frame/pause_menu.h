@@ -1,9 +1,34 @@
-// The pause menu hook: held Escape during a game opens it from the frame routine.
+// The pause menu: held Escape during a game opens it from the frame routine.
+// It shows the frozen game picture turning and pulsing under a fixed scatter
+// of window titles, and offers "Continue" and "Quit".
 #pragma once
 
-// Until the menu itself is written, the frame routine does not open it and
-// Escape in a game does nothing.
-constexpr bool PAUSE_MENU_READY = false;
+// The frame routine opens the menu on a held Escape during a game.
+constexpr bool PAUSE_MENU_READY = true;
 
-// Runs the pause menu's own frame loop; 1 continue, 99 quit.
+// Results of the menu.
+constexpr int PAUSE_RESULT_CONTINUE = 1;
+constexpr int PAUSE_RESULT_QUIT = 99;
+// Seed of the title scatter, so it comes out the same in every frame and every pause.
+constexpr int PAUSE_SCATTER_SEED = 37171650;
+// Scattered window titles under the menu box, and in all (the rest lie over it).
+constexpr int PAUSE_SCATTER_UNDER = 140;
+constexpr int PAUSE_SCATTER_ALL = 180;
+// Sleep between two polls while waiting for Escape to be let go.
+constexpr int PAUSE_RELEASE_SLEEP_MS = 5;
+
+struct PauseState {
+    // Reads input while the menu waits for Escape to be let go; PumpEvents
+    // when unset. Tests release keys through it, as no frame passes there.
+    void (*PollInput)() = nullptr;
+    // Frames the most recent menu ran.
+    int Frames = 0;
+    // The highlighted item at the end of the most recent frame: 0 "Continue", 1 "Quit".
+    int Selection = 0;
+};
+
+extern PauseState Pause;
+
+// Runs the pause menu's own frame loop; 1 continue, 99 quit. Called only by
+// the frame routine, with GameState paused so its inner frames do not reopen it.
 int PauseMenu();

@@ -13,6 +13,9 @@ int Millis() {
 void SleepMs(int ms) {
     if (ms <= 0) return;
     EnsurePlatform();
+    // Idle time is when the renderer should draw what is queued: a software
+    // rasteriser then works through the wait instead of inside the next Flip.
+    if (Media.render) Media.render->Finish();
     Media.platform->Sleep(ms);
 }
 

@@ -60,10 +60,7 @@
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, true)       \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, true)               \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, true)                             \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, false)         \
-    X(PFNGLFENCESYNCPROC, FenceSync, false)                                  \
-    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, false)                        \
-    X(PFNGLDELETESYNCPROC, DeleteSync, false)
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, false)
 
 #define SHREW_GL_DECLARE(type, name, required) extern type sgl##name;
 SHREW_GL_FUNCTIONS(SHREW_GL_DECLARE)

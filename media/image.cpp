@@ -190,6 +190,13 @@ void GrabImageFrom(int handle, int x, int y, int frame) {
     }
 }
 
+void FreeImage(int handle) {
+    TImage* image = ImageAt(handle);
+    if (!image) return;
+    if (image->texture && Media.render) Media.render->DestroyTexture(image->texture);
+    *image = TImage{};
+}
+
 int ImageWidth(int handle) {
     TImage* image = ImageAt(handle);
     return image ? image->width : 0;

@@ -183,6 +183,7 @@ int LoadImageFile(const std::string& path, int flags = -1);  // PNG, or 0
 int LoadAnimImageFile(const std::string& path, int cellW, int cellH, int firstCell, int cellCount, int flags = -1);  // cells left to right, top to bottom
 int CreateBlankImage(int width, int height, int frames = 1, int flags = -1);  // transparent frames
 void GrabImageFrom(int image, int x, int y, int frame = 0);  // copies the screen rectangle at window pixel (x, y)
+void FreeImage(int image);  // forgets the image; its handle is empty from now on
 int ImageWidth(int image);  // pixels of one frame, 0 for empty
 int ImageHeight(int image);  // pixels of one frame, 0 for empty
 int ImageFrames(int image);  // number of frames, 0 for empty

@@ -1,9 +1,10 @@
 // The OpenGL renderer ("OpenGL", TGLRenderDriver): our own batched renderer.
 // The core hands it quads already transformed to window pixels; they are
 // appended to one CPU-side batch and go to the GPU in a single draw call when
-// the texture or the blend mode changes, or when the frame is cleared, read,
-// finished or presented. Each batch is streamed into a ring of fenced
-// segments in one dynamic vertex buffer and drawn with a static index buffer
+// the texture or the blend mode changes (or quads start or stop shading their
+// colour between corners), or when the frame is cleared, read, finished or
+// presented. Each batch is streamed into a ring in one dynamic
+// vertex buffer (orphaned when it wraps) and drawn with a static index buffer
 // of quads. Depends on SDL for the window and context, and on gl_loader.
 #include "media/gl_loader.h"
 #include "media/media_internal.h"
@@ -22,11 +23,8 @@ namespace {
 
 // Quads in one batch: 4 corners each, so that 16-bit indices reach all of them.
 constexpr int GLRENDER_BATCH_QUADS = 16384;
-// The streaming vertex buffer is a ring of segments of one batch each.
-constexpr int GLRENDER_RING_SEGMENTS = 4;
-constexpr int GLRENDER_RING_QUADS = GLRENDER_BATCH_QUADS * GLRENDER_RING_SEGMENTS;
-// How long a wait for the GPU to finish with a ring segment may take.
-constexpr GLuint64 GLRENDER_FENCE_TIMEOUT_NS = 1000000000;
+// Quads the streaming vertex buffer holds before it is orphaned and refilled.
+constexpr int GLRENDER_RING_QUADS = GLRENDER_BATCH_QUADS * 4;
 // The viewport reaches this many pixels past each window edge (see GlOpen).
 constexpr int GLRENDER_VIEWPORT_MARGIN = 1024;
 constexpr GLsizeiptr GLRENDER_QUAD_BYTES = static_cast<GLsizeiptr>(sizeof(TVertex) * 4);
@@ -53,16 +51,13 @@ struct GlRenderState {
     int margin = 0;             // viewport pixels beyond each window edge
     int swapInterval = -1;      // what the context was last told
 
-    // Programs: plain, and with the alpha test of BLEND_MASK.
-    GLuint plainProgram = 0;
-    GLuint maskedProgram = 0;
+    // Programs by ProgramIndex: with or without the alpha test of
+    // BLEND_MASK, for flat colour or for colour that varies over the quad.
+    std::array<GLuint, 4> programs{};
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
-    int ringUsed = 0;           // where the next batch is written, in quads
-    // Per segment, a fence after the last draw that read it; without fences
-    // (GL 2.1) the whole ring is orphaned when it wraps instead.
-    std::array<GLsync, GLRENDER_RING_SEGMENTS> ringFences{};
+    int ringUsed = 0;           // quads written since the buffer was last orphaned
 
     // Index 0 is the white texture that plain-colour draws sample.
     std::vector<GlTexture> textures;
@@ -72,10 +67,12 @@ struct GlRenderState {
     int batchQuads = 0;
     int batchTexture = 0;
     int batchBlend = BLEND_SOLID;
+    bool batchGradient = false;
 
     // What the context has bound now; -1 or 0 when unknown.
     GLuint boundTexture = 0;
     int boundBlend = -1;
+    GLuint boundProgram = 0;
 };
 
 GlRenderState Gl;
@@ -86,8 +83,8 @@ uniform vec2 offset;
 ATTRIBUTE vec2 position;
 ATTRIBUTE vec2 texCoord;
 ATTRIBUTE vec4 colour;
-VARYING_OUT vec2 fragTexCoord;
-VARYING_OUT vec4 fragColour;
+COORD_QUALIFIER VARYING_OUT vec2 fragTexCoord;
+COLOUR_QUALIFIER VARYING_OUT vec4 fragColour;
 void main() {
     fragTexCoord = texCoord;
     fragColour = colour;
@@ -99,8 +96,8 @@ void main() {
 // test fails (texel or colour alpha below one half) and writes the rest opaque.
 const char* const GLRENDER_FRAGMENT_BODY = R"(
 uniform sampler2D image;
-VARYING_IN vec2 fragTexCoord;
-VARYING_IN vec4 fragColour;
+COORD_QUALIFIER VARYING_IN vec2 fragTexCoord;
+COLOUR_QUALIFIER VARYING_IN vec4 fragColour;
 void main() {
     vec4 texel = TEXTURE(image, fragTexCoord);
 #ifdef ALPHA_TEST
@@ -123,11 +120,21 @@ const char* const GLRENDER_HEADER_LEGACY_FRAGMENT =
     "#version 120\n#define VARYING_IN varying\n#define TEXTURE texture2D\n"
     "#define FRAG_COLOUR gl_FragColor\n";
 
-GLuint CompileShader(GLenum kind, const char* header, const char* extra, const char* body) {
+// Interpolation. Every vertex has w = 1, so the perspective division a
+// software GL performs per pixel for ordinary varyings is wasted work:
+// texture coordinates are interpolated without it, and a colour that is the
+// same at every corner is not interpolated at all. GLSL 1.20 knows neither.
+const char* const GLRENDER_QUALIFIERS_FLAT =
+    "#define COORD_QUALIFIER noperspective\n#define COLOUR_QUALIFIER flat\n";
+const char* const GLRENDER_QUALIFIERS_GRADIENT =
+    "#define COORD_QUALIFIER noperspective\n#define COLOUR_QUALIFIER noperspective\n";
+const char* const GLRENDER_QUALIFIERS_LEGACY = "#define COORD_QUALIFIER\n#define COLOUR_QUALIFIER\n";
+
+GLuint CompileShader(GLenum kind, const char* header, const char* qualifiers, const char* extra, const char* body) {
     GLuint shader = sglCreateShader(kind);
     if (!shader) return 0;
-    const GLchar* parts[3] = {header, extra, body};
-    sglShaderSource(shader, 3, parts, nullptr);
+    const GLchar* parts[4] = {header, qualifiers, extra, body};
+    sglShaderSource(shader, 4, parts, nullptr);
     sglCompileShader(shader);
     GLint ok = GL_FALSE;
     sglGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -139,12 +146,15 @@ GLuint CompileShader(GLenum kind, const char* header, const char* extra, const c
 }
 
 // A linked program whose uniforms map window pixels to clip space; 0 on failure.
-GLuint BuildProgram(bool alphaTest) {
+GLuint BuildProgram(bool alphaTest, bool gradient) {
     const char* vertexHeader = Gl.legacy ? GLRENDER_HEADER_LEGACY_VERTEX : GLRENDER_HEADER_CORE_VERTEX;
     const char* fragmentHeader = Gl.legacy ? GLRENDER_HEADER_LEGACY_FRAGMENT : GLRENDER_HEADER_CORE_FRAGMENT;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader, "", GLRENDER_VERTEX_BODY);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader, alphaTest ? "#define ALPHA_TEST\n" : "",
-                                    GLRENDER_FRAGMENT_BODY);
+    const char* qualifiers = Gl.legacy ? GLRENDER_QUALIFIERS_LEGACY
+                             : gradient ? GLRENDER_QUALIFIERS_GRADIENT
+                                        : GLRENDER_QUALIFIERS_FLAT;
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader, qualifiers, "", GLRENDER_VERTEX_BODY);
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader, qualifiers,
+                                    alphaTest ? "#define ALPHA_TEST\n" : "", GLRENDER_FRAGMENT_BODY);
     if (!vertex || !fragment) {
         if (vertex) sglDeleteShader(vertex);
         if (fragment) sglDeleteShader(fragment);
@@ -187,11 +197,16 @@ void PointAttributes(int firstQuad) {
     sglVertexAttribPointer(GLRENDER_ATTRIB_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(TVertex, r));
 }
 
+size_t ProgramIndex(bool alphaTest, bool gradient) { return (alphaTest ? 2u : 0u) + (gradient ? 1u : 0u); }
+
+void UseProgram(GLuint program) {
+    if (program == Gl.boundProgram) return;
+    sglUseProgram(program);
+    Gl.boundProgram = program;
+}
+
 void ApplyBlend(int blend) {
     if (blend == Gl.boundBlend) return;
-    bool wasMasked = Gl.boundBlend == BLEND_MASK;
-    bool masked = blend == BLEND_MASK;
-    if (masked != wasMasked || Gl.boundBlend < 0) sglUseProgram(masked ? Gl.maskedProgram : Gl.plainProgram);
     switch (blend) {
         case BLEND_ALPHA:
             sglEnable(GL_BLEND);
@@ -218,41 +233,16 @@ void BindTexture(GLuint id) {
     Gl.boundTexture = id;
 }
 
-void FenceSegment(int segment) {
-    GLsync& fence = Gl.ringFences[static_cast<size_t>(segment)];
-    if (!sglFenceSync) return;
-    if (fence) sglDeleteSync(fence);
-    fence = sglFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-// Before a segment is written again, the draws that read it a lap ago must
-// be done with it.
-void WaitForSegment(int segment) {
-    GLsync& fence = Gl.ringFences[static_cast<size_t>(segment)];
-    if (!fence) return;
-    sglClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLRENDER_FENCE_TIMEOUT_NS);
-    sglDeleteSync(fence);
-    fence = nullptr;
-}
-
-// Where in the ring `quads` quads go: in the current segment when they fit,
-// else at the start of the next one.
+// Where in the ring `quads` quads go. A full ring is orphaned: the driver
+// hands us fresh storage while draws still reading the old one finish
+// undisturbed, so no write ever waits for the GPU. (Fences would do the same
+// on paper, but a software GL flushes its whole frame at every fence.)
 int ReserveRing(int quads) {
-    int start = Gl.ringUsed;
-    int segmentEnd = (start / GLRENDER_BATCH_QUADS + 1) * GLRENDER_BATCH_QUADS;
-    if (start % GLRENDER_BATCH_QUADS != 0 && start + quads > segmentEnd) {
-        FenceSegment(start / GLRENDER_BATCH_QUADS);
-        start = segmentEnd;
+    if (Gl.ringUsed + quads > GLRENDER_RING_QUADS) {
+        sglBufferData(GL_ARRAY_BUFFER, GLRENDER_RING_QUADS * GLRENDER_QUAD_BYTES, nullptr, GL_STREAM_DRAW);
+        Gl.ringUsed = 0;
     }
-    if (start == GLRENDER_RING_QUADS) {
-        start = 0;
-        // Without fences the driver hands us fresh storage instead, while
-        // draws still reading the old one finish undisturbed.
-        if (!sglFenceSync)
-            sglBufferData(GL_ARRAY_BUFFER, GLRENDER_RING_QUADS * GLRENDER_QUAD_BYTES, nullptr, GL_STREAM_DRAW);
-    }
-    if (start % GLRENDER_BATCH_QUADS == 0) WaitForSegment(start / GLRENDER_BATCH_QUADS);
-    return start;
+    return Gl.ringUsed;
 }
 
 // Copies the batch into the ring and draws it with one call.
@@ -265,6 +255,7 @@ void FlushBatch() {
                                    : nullptr;
     if (!texture || !texture->id) return;
     BindTexture(texture->id);
+    UseProgram(Gl.programs[ProgramIndex(Gl.batchBlend == BLEND_MASK, Gl.batchGradient)]);
     ApplyBlend(Gl.batchBlend);
 
     int first = ReserveRing(quads);
@@ -287,7 +278,6 @@ void FlushBatch() {
         sglDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
     }
     Gl.ringUsed = first + quads;
-    if (Gl.ringUsed % GLRENDER_BATCH_QUADS == 0) FenceSegment(Gl.ringUsed / GLRENDER_BATCH_QUADS - 1);
 }
 
 void ApplyTextureFilter(const GlTexture& t) {
@@ -385,12 +375,7 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
         sglDeleteVertexArrays = nullptr;
         sglGenerateMipmap = nullptr;
     }
-    if (version < 32) {
-        sglDrawElementsBaseVertex = nullptr;
-        sglFenceSync = nullptr;
-        sglClientWaitSync = nullptr;
-        sglDeleteSync = nullptr;
-    }
+    if (version < 32) sglDrawElementsBaseVertex = nullptr;
     if (version < 21 || (!Gl.legacy && !sglGenVertexArrays)) {
         GlClose();
         return false;
@@ -412,11 +397,15 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
     Gl.swapInterval = vsync ? 1 : 0;
     SDL_GL_SetSwapInterval(Gl.swapInterval);
 
-    Gl.plainProgram = BuildProgram(false);
-    Gl.maskedProgram = BuildProgram(true);
-    if (!Gl.plainProgram || !Gl.maskedProgram) {
-        GlClose();
-        return false;
+    for (bool alphaTest : {false, true}) {
+        for (bool gradient : {false, true}) {
+            GLuint program = BuildProgram(alphaTest, gradient);
+            Gl.programs[ProgramIndex(alphaTest, gradient)] = program;
+            if (!program) {
+                GlClose();
+                return false;
+            }
+        }
     }
 
     sglViewport(-Gl.margin, -Gl.margin, width + 2 * Gl.margin, height + 2 * Gl.margin);
@@ -459,7 +448,9 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
     Gl.batchQuads = 0;
     Gl.batchTexture = 0;
     Gl.batchBlend = BLEND_SOLID;
+    Gl.batchGradient = false;
     Gl.boundBlend = -1;
+    Gl.boundProgram = 0;
     ApplyBlend(BLEND_SOLID);
     return true;
 }
@@ -468,13 +459,11 @@ void GlClose() {
     if (Gl.context) {
         SDL_GL_MakeCurrent(Gl.window, Gl.context);
         for (GlTexture& t : Gl.textures) DeleteTexture(t);
-        if (Gl.plainProgram) sglDeleteProgram(Gl.plainProgram);
-        if (Gl.maskedProgram) sglDeleteProgram(Gl.maskedProgram);
+        for (GLuint program : Gl.programs)
+            if (program) sglDeleteProgram(program);
         if (Gl.vertexBuffer) sglDeleteBuffers(1, &Gl.vertexBuffer);
         if (Gl.indexBuffer) sglDeleteBuffers(1, &Gl.indexBuffer);
         if (Gl.vertexArray && sglDeleteVertexArrays) sglDeleteVertexArrays(1, &Gl.vertexArray);
-        for (GLsync fence : Gl.ringFences)
-            if (fence && sglDeleteSync) sglDeleteSync(fence);
         SDL_GL_MakeCurrent(Gl.window, nullptr);
         SDL_GL_DeleteContext(Gl.context);
     }
@@ -522,14 +511,27 @@ void GlDestroyTexture(int texture) {
     DeleteTexture(*t);
 }
 
-// The hot path: one compare and one copy per call.
+// True when some quad's corners differ in colour. The core gives every
+// corner of a quad the same colour, so this is rare.
+bool HasGradient(const TVertex* corners, int quadCount) {
+    for (int q = 0; q < quadCount; q++) {
+        const TVertex* c = corners + static_cast<size_t>(q) * 4;
+        for (int i = 1; i < 4; i++)
+            if (c[i].r != c[0].r || c[i].g != c[0].g || c[i].b != c[0].b || c[i].a != c[0].a) return true;
+    }
+    return false;
+}
+
+// The hot path: a few compares and one copy per call.
 void GlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount) {
     if (quadCount <= 0 || !corners || !Gl.batch) return;
     if (blend < BLEND_MASK || blend > BLEND_SHADE) blend = BLEND_SOLID;
-    if (texture != Gl.batchTexture || blend != Gl.batchBlend) {
+    bool gradient = HasGradient(corners, quadCount);
+    if (texture != Gl.batchTexture || blend != Gl.batchBlend || gradient != Gl.batchGradient) {
         FlushBatch();
         Gl.batchTexture = texture;
         Gl.batchBlend = blend;
+        Gl.batchGradient = gradient;
     }
     while (quadCount > 0) {
         if (Gl.batchQuads == GLRENDER_BATCH_QUADS) FlushBatch();

@@ -64,7 +64,10 @@ void SetHeadlessDisplayModes(const std::vector<TGraphicsMode>& modes) { Media.he
 
 void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks) {
     Media.headlessJoysticks = joysticks;
-    if (Media.headless && Media.platformReady) Media.platform->OpenJoysticks();
+    if (!Media.headless) return;
+    // Plugged in at once, so records posted next already reach them.
+    if (Media.platformReady) Media.platform->OpenJoysticks();
+    else EnsurePlatform();
 }
 
 void ScriptInput(const std::vector<TInputEvent>& events) {

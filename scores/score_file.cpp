@@ -1,7 +1,168 @@
-// The local score file. Until the score records land, loading and saving have
-// nothing to read or write and leave the game folder as it is.
+// Score records and the local score file. The first line holds the online
+// login under its own key; every further line is one run under the default
+// key, newest first. A line that does not decode or holds no record is
+// skipped, so a damaged file still gives every sound record it has. Saving
+// writes a temporary file in the game folder and renames it over the old
+// one, so an interrupted save leaves the previous file whole.
 #include "scores/score_file.h"
 
-void LoadScores() {}
+#include "controls/text_field.h"
+#include "media/media.h"
+#include "scores/codec.h"
+#include "shell/program.h"
 
-void SaveScores() {}
+#include <algorithm>
+#include <limits>
+
+ScoreFileState ScoreFile;
+
+namespace {
+
+// The leading decimal number of a text as 64 bits, saturating; 0 when none.
+int64_t ToInt64(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint64_t magnitude = 0;
+    constexpr uint64_t LIMIT = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
+        magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (magnitude > LIMIT) magnitude = LIMIT;
+    }
+    const int64_t value = static_cast<int64_t>(magnitude);
+    return negative ? -value : value;
+}
+
+// Stored integer fields keep no sign; the most negative number has no
+// positive twin and becomes the largest.
+int32_t AbsoluteField(const std::string& text) {
+    const int value = ToInt(text);
+    if (value == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
+    return value < 0 ? -value : value;
+}
+
+// The fields of a trimmed text split at "|", as GetField cuts them, in one
+// pass; a missing field reads as the missing-field mark.
+class BarFields {
+public:
+    explicit BarFields(const std::string& text) {
+        const std::string trimmed = Trim(text);
+        size_t start = 0;
+        while (true) {
+            const size_t at = trimmed.find('|', start);
+            fields_.push_back(trimmed.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            if (at == std::string::npos) break;
+            start = at + 1;
+        }
+    }
+    std::string operator()(int n) const {
+        const size_t index = static_cast<size_t>(n <= 1 ? 1 : n) - 1;
+        return index < fields_.size() ? fields_[index] : std::string(FIELD_END);
+    }
+
+private:
+    std::vector<std::string> fields_;
+};
+
+}  // namespace
+
+int Scores::Compare(const Scores& other) const {
+    const uint64_t difference = static_cast<uint64_t>(other.Timestamp) - static_cast<uint64_t>(Timestamp);
+    return static_cast<int32_t>(static_cast<uint32_t>(difference));
+}
+
+int TestBit(int value, int n) {
+    if (n < 1 || n > 30) return 0;
+    return (value >> (n - 1)) & 1;
+}
+
+void SortScores(std::vector<Scores>& list) {
+    // Compare keeps only 32 bits of the difference, which is no consistent
+    // order for timestamps far apart (a damaged or foreign file); the full
+    // timestamps give the same newest-first order wherever Compare is sound.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Scores& a, const Scores& b) { return a.Timestamp > b.Timestamp; });
+}
+
+std::string ScoreLine(const Scores& record) {
+    std::string plain = std::to_string(record.Score) + "|" + record.Name + "|" + std::to_string(record.Badges) + "|" +
+                        std::to_string(record.Timestamp) + "|" + std::to_string(record.Level) + "|" +
+                        std::to_string(record.GameMode) + "|" + std::to_string(record.GameFlags) + "|" +
+                        std::to_string(record.Quit) + SCORE_BEST_SEPARATOR;
+    for (int k = 1; k <= 30; k++) {
+        if (k > 1) plain += "|";
+        plain += std::to_string(record.Best[static_cast<size_t>(k)]);
+    }
+    return plain;
+}
+
+bool ParseScoreLine(const std::string& plain, Scores& record) {
+    const std::string main = GetField(plain, SCORE_BEST_SEPARATOR, 1);
+    const std::string best = GetField(plain, SCORE_BEST_SEPARATOR, 2);
+    if (main.find('|') == std::string::npos) return false;
+    const BarFields mainFields(main);
+    const BarFields bestFields(best);
+    record = Scores{};
+    record.Score = ToInt64(mainFields(1));
+    record.Name = Trim(mainFields(2));
+    record.Badges = AbsoluteField(mainFields(3));
+    record.Timestamp = ToInt64(mainFields(4));
+    record.Level = AbsoluteField(mainFields(5));
+    record.GameMode = AbsoluteField(mainFields(6));
+    record.GameFlags = AbsoluteField(mainFields(7));
+    record.Quit = AbsoluteField(mainFields(8));
+    for (int k = 1; k <= 30; k++) record.Best[static_cast<size_t>(k)] = AbsoluteField(bestFields(k));
+    return true;
+}
+
+bool DecodeScoreLine(const std::string& line, Scores& record) {
+    // Every line the program writes is a scramble; anything shorter than the
+    // shortest one cannot be a record and decodes to "XXX".
+    return ParseScoreLine(Unscramble(line, ""), record);
+}
+
+void LoadScores() {
+    if (PathKind(SCORE_FILE_NAME) == 0) return;
+    const int stream = OpenRead(SCORE_FILE_NAME);
+    // A file that cannot be read leaves the history and login as they are.
+    if (stream == 0) return;
+
+    const std::string credentials = Unscramble(ReadLine(stream), Program.CredentialKey);
+    Program.UserName = GetField(credentials, "|", 1);
+    Program.UserPassword = GetField(credentials, "|", 2);
+
+    ScoreFile.LocalScores.clear();
+    ScoreFile.RecordCount = 0;
+    do {
+        Scores record;
+        if (DecodeScoreLine(ReadLine(stream), record)) {
+            if (ScoreFile.RecordCount == 0) Program.PlayerName = record.Name;
+            ScoreFile.RecordCount++;
+            ScoreFile.LocalScores.push_back(std::move(record));
+        }
+    } while (!Eof(stream));
+    SortScores(ScoreFile.LocalScores);
+    CloseStream(stream);
+}
+
+bool SaveScores() {
+    const int stream = OpenWrite(SCORE_FILE_TEMP);
+    if (stream == 0) return false;
+
+    WriteLine(stream, Scramble(Program.UserName + "|" + Program.UserPassword, Program.CredentialKey));
+    SortScores(ScoreFile.LocalScores);
+    for (const Scores& record : ScoreFile.LocalScores) {
+        if (record.GameMode < 0) continue;
+        WriteLine(stream, Scramble(ScoreLine(record), ""));
+    }
+
+    // The old file is replaced only by a complete new one on disk.
+    const bool flushed = FlushStream(stream, true);
+    const bool closed = CloseStream(stream);
+    if (!flushed || !closed || !RenameFile(SCORE_FILE_TEMP, SCORE_FILE_NAME)) {
+        RemoveFile(SCORE_FILE_TEMP);
+        return false;
+    }
+    return true;
+}

@@ -1,9 +1,63 @@
-// The local score file "nuscores.dat" in the game folder: the run history and
-// the stored login, kept scrambled between runs.
+// Score records and the local score file "nuscores.dat" in the game folder:
+// the run history (newest first) and the stored login, every line scrambled.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Separates a score line's main fields from its Best values.
+inline const std::string SCORE_BEST_SEPARATOR = ";]*-\xA3?R58kS8%";
+
+// The score file's name, and the file a save writes before it replaces it.
+inline const char* const SCORE_FILE_NAME = "nuscores.dat";
+inline const char* const SCORE_FILE_TEMP = "nuscores.tmp";
+
+// One finished run.
+struct Scores {
+    int64_t Score = 0;
+    int64_t Timestamp = 0;
+    int32_t Badges = 0;
+    std::string Name;
+    std::array<int32_t, 31> Best{};  // slots 1..30; slot 30 = 1 marks a completed game
+    int32_t Level = 0;
+    int32_t GameMode = 0;  // 0 Easy, 1 Medium, 2 Hard; online records hold -1..-3
+    int32_t GameFlags = 0;
+    int32_t Quit = 0;  // 1 when the run was abandoned from the pause menu
+
+    // The low 32 bits of other.Timestamp - Timestamp: ascending order is newest first.
+    int Compare(const Scores& other) const;
+};
+
+struct ScoreFileState {
+    std::vector<Scores> LocalScores;   // this machine's history, newest first after every sort
+    std::vector<Scores> OnlineScores;  // from the score service; never saved
+    int RecordCount = 0;               // records read by the last load
+};
+
+extern ScoreFileState ScoreFile;
+
+// 1 when bit n - 1 of value is set (n = 1..30), else 0.
+int TestBit(int value, int n);
+
+// Sorts a list newest first.
+void SortScores(std::vector<Scores>& list);
+
+// The plain (unscrambled) text of a record's line.
+std::string ScoreLine(const Scores& record);
+
+// Reads a plain record line into record; false when it holds no record.
+bool ParseScoreLine(const std::string& plain, Scores& record);
+
+// Unscrambles one line of the file and reads it; false when it does not
+// decode or holds no record.
+bool DecodeScoreLine(const std::string& line, Scores& record);
 
 // Reads the stored runs and login from the game folder (start-up, once).
 void LoadScores();
 
-// Writes the runs and login to the game folder (closing screen).
-void SaveScores();
+// Writes the login and runs to the game folder, replacing the file in one
+// step; false (and the old file kept) when it could not be written. Called
+// at closing and right after every finished run.
+bool SaveScores();

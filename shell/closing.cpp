@@ -3,6 +3,7 @@
 // input and presses one, and the process ends with status 0.
 #include "shell/closing.h"
 
+#include "controls/bindings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/draw_helpers.h"
@@ -18,22 +19,6 @@ namespace {
 
 void ExitProcess(int status) {
     std::exit(status);
-}
-
-// A held key or joystick button, as a binding code; 0 when none. F11 and F12
-// belong to the framework and hide everything else while held.
-int HeldInputCode() {
-    if (KeyIsDown(KEY_F11) || KeyIsDown(KEY_F12)) return 0;
-    for (int key = 1; key <= 255; key++) {
-        if (KeyIsDown(key)) return key;
-    }
-    const int joysticks = JoyCount() < 4 ? JoyCount() : 4;
-    for (int port = 0; port < joysticks; port++) {
-        for (int button = 0; button <= 18; button++) {
-            if (JoyButtonDown(button, port)) return 250 + 50 * (port + 1) + 30 + button;
-        }
-    }
-    return 0;
 }
 
 struct ClosingLine {
@@ -82,7 +67,7 @@ ClosingState Closing;
 bool ClosingInputActive() {
     if (Closing.PollInput != nullptr) Closing.PollInput();
     else PumpEvents();
-    if (HeldInputCode() > 0) return true;
+    if (AnyInputCode() > 0) return true;
     if (MouseIsDown(1) || MouseIsDown(2)) return true;
     if (KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) return true;
     return CloseRequested();

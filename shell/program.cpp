@@ -1,6 +1,8 @@
 // The program-wide shell state and its start-up defaults: settings, control
 // bindings, background tint, the About tab's credits and the window caption.
 #include "shell/program.h"
+
+#include "shell/font_credits.h"
 #include "shell/startup.h"
 
 #include <string>
@@ -39,12 +41,9 @@ const char* const CREDITS_TEXT[] = {
     "using Corvello's Framework",
     "",
     "Graphics",
-    // The data tree ships free faces under the series' font names; each line
-    // credits the face actually shipped and the people who drew it.
-    "Font : SVBasicManual (Comic Neue) by Craig Rozynski",
-    "Font : November (Roboto) by Christian Robertson",
-    "Font : Blue Highway (Yanone Kaffeesatz) by Jan Gerner",
-    "Font : Acknowledge TT (League Spartan) by Micah Rich and Tyler Finck",
+    // Lines 19-22 are the font credits of font_credits.h: the faces the data
+    // tree actually ships, in lines that fit the About panel.
+    nullptr, nullptr, nullptr, nullptr,
     "All other graphics by Corvello",
     "",
     "Sound",
@@ -68,7 +67,9 @@ void ResetProgramState() {
     Program.BackgroundColour = {1.0f, 0.0f, 0.2f};
     Program.BackgroundTarget = {1.0f, 0.0f, 0.2f};
     Program.CreditsLines.assign(1, "");
-    for (const char* line : CREDITS_TEXT) Program.CreditsLines.emplace_back(line);
+    size_t fontLine = 0;
+    for (const char* line : CREDITS_TEXT)
+        Program.CreditsLines.emplace_back(line ? line : FONT_CREDIT_LINES[fontLine++]);
 
     Program.Settings.fill(0);
     Program.Settings[SETTING_FULLSCREEN] = 0;

@@ -4,12 +4,14 @@
 // screen, which ends the program.
 #include "shell/startup.h"
 
+#include "controls/bindings.h"
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "frame/settings_panel.h"
 #include "media/media.h"
+#include "scores/codec.h"
 #include "shell/closing.h"
 #include "shell/program.h"
 #include "shell/setup_file.h"
@@ -46,8 +48,10 @@ void StartProgram() {
     Frame.LastFrameTime = Millis();
     Draw.SpriteLimit[SPRITES_MAIN] = 50000;
     Draw.SpriteLimit[SPRITES_GLOW] = 50000;
-    // The joystick table and the default scramble key are recorded here once
-    // the control bindings and the score codec are part of the program.
+    // Joysticks plugged in later are never seen: the table is taken once, here.
+    ScanJoysticks();
+    // Built before the score file is read; the key is never stored.
+    BuildDefaultKey();
 
     // Without its data folder the program writes no log beside itself.
     if (ChangeDirectory("Files/")) OpenDebugLog();

@@ -1,32 +1,284 @@
-// The title loop as it stands until the full title screen arrives: the striped
-// background with the game's two title words, every framework key answered by
-// the frame routine, and Escape to leave.
+// The title screen. Every pass draws one frame in a fixed order: background,
+// panel and tabs, the score table (ranked on every pass, shown only on its
+// tab), the tab's heading and content, the corner hints, the start prompt,
+// the game start, the difficulty menu and the logo. Panel, logo, prompt and
+// menu slide in after every (re-)entry. Latches keep one press from doing two
+// things: a held start control does not start the next game, a held Up or
+// Down changes the difficulty once, and the Escape that ended a game does not
+// also leave the screen.
 #include "shell/title.h"
 
+#include "audio/sound_effects.h"
+#include "controls/bindings.h"
+#include "controls/key_names.h"
+#include "frame/assets.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
+#include "frame/settings_panel.h"
+#include "game/game_assets.h"
+#include "game/runner.h"
 #include "media/media.h"
+#include "scores/hiscores.h"
+#include "scores/score_file.h"
 #include "shell/program.h"
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+TitleState Title;
+
+namespace {
+
+constexpr int TITLE_PLAYERS = 4;
+constexpr int TITLE_DIFFICULTIES = 3;
+constexpr int KEY_1 = 49;
+constexpr int KEY_2 = 50;
+constexpr int KEY_3 = 51;
+constexpr int KEY_F2 = KEY_F1 + 1;
+constexpr int KEY_F3 = KEY_F1 + 2;
+
+// One tab: its caption, keys, caption position and click area (fractions of the panel width).
+struct TitleTab {
+    const char* caption;
+    int key;
+    int functionKey;
+    float captionAt;
+    float areaAt;
+};
+
+constexpr std::array<TitleTab, 3> TITLE_TABS = {{
+    {"1.Hiscore", KEY_1, KEY_F1, 0.2f, 0.0f},
+    {"2.Online", KEY_2, KEY_F2, 0.5f, 0.33f},
+    {"3.About", KEY_3, KEY_F3, 0.8f, 0.66f},
+}};
+
+constexpr std::array<const char*, TITLE_DIFFICULTIES> TITLE_DIFFICULTY_NAMES = {"Easy", "Medium", "Hard"};
+
+// Characters the score service's requests cannot carry.
+constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
+
+int Trunc(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
+
+bool TabShown(int tab) { return tab != TITLE_TAB_ONLINE || Program.OnlineEnabled == 1; }
+
+bool AnyTabKeyHeld() {
+    for (const TitleTab& tab : TITLE_TABS)
+        if (KeyIsDown(tab.key) || KeyIsDown(tab.functionKey)) return true;
+    return false;
+}
+
+bool StartControlHeld() {
+    constexpr std::array<int, 6> START_CONTROLS = {CONTROL_BUTTON1, CONTROL_BUTTON2, CONTROL_BUTTON3,
+                                                   CONTROL_BUTTON4, CONTROL_UP,      CONTROL_DOWN};
+    for (int player = 1; player <= TITLE_PLAYERS; player++)
+        for (int control : START_CONTROLS)
+            if (ControlDown(control, player)) return true;
+    return false;
+}
+
+void DrawPanel() {
+    SetColourAlpha(0, 0, 0, 0.5f);
+    DrawRect(static_cast<float>(Title.PanelX), 5, static_cast<float>(Title.PanelWidth),
+             static_cast<float>(Program.VirtualHeight - 10));
+    SetColourAlpha(255, 255, 255, 0.3f);
+    DrawRect(static_cast<float>(Title.PanelX), 5, static_cast<float>(Title.PanelWidth), 35);
+
+    SelectFont(1, 2);
+    for (int tab = 0; tab < static_cast<int>(TITLE_TABS.size()); tab++) {
+        if (!TabShown(tab)) continue;
+        if (tab == Title.Tab) SetColourAlpha(255, 255, 255, 1);
+        else SetColourAlpha(0, 0, 0, 1);
+        PrintText(Title.PanelX + Trunc(Title.PanelWidth, TITLE_TABS[static_cast<size_t>(tab)].captionAt), 23,
+                  TITLE_TABS[static_cast<size_t>(tab)].caption, 1, 1);
+    }
+}
+
+// The first tab held in this pass wins, since the choice sets the latch.
+void ChooseTab() {
+    if (Program.ActiveField != 0) return;
+    for (int tab = 0; tab < static_cast<int>(TITLE_TABS.size()); tab++) {
+        if (!TabShown(tab)) continue;
+        const TitleTab& t = TITLE_TABS[static_cast<size_t>(tab)];
+        const bool clicked = MouseOver(Title.PanelX + Trunc(Title.PanelWidth, t.areaAt), 5,
+                                       Trunc(Title.PanelWidth, 0.3f), 50) &&
+                             MouseIsDown(1);
+        if ((KeyIsDown(t.key) || KeyIsDown(t.functionKey) || clicked) && !Title.ClickLatch) {
+            Title.Tab = tab;
+            PlaySound(TITLE_CLICK_SOUND, 2, 1, 0);
+            Title.ClickLatch = true;
+        }
+    }
+}
+
+void DrawTabContent() {
+    const int centreX = Title.PanelX + Title.PanelWidth / 2;
+    SelectFont(1, 7);
+    SetColourAlpha(255, 255, 255);
+    if (Title.Tab == TITLE_TAB_HISCORES) {
+        Program.BackgroundTarget = {1.0f, 0.0f, 0.2f};
+        PrintText(centreX, 50, "Hiscores", 1, 0);
+    } else if (Title.Tab == TITLE_TAB_ONLINE) {
+        // The login form and the online table belong to the score service,
+        // which this game leaves switched off.
+        Program.BackgroundTarget = {0.0f, 1.0f, 0.2f};
+        PrintText(centreX, 50, "Online", 1, 0);
+    } else if (Title.Tab == TITLE_TAB_ABOUT) {
+        SetColourAlpha(255, 255, 255);
+        SelectFont(1, 7);
+        PrintText(centreX, 50, "About", 1, 0);
+        SelectFont(1, 2);
+        Program.BackgroundTarget = {0.0f, 0.2f, 1.0f};
+        for (size_t i = 1; i < Program.CreditsLines.size(); i++)
+            PrintText(centreX, 95 + 20 * static_cast<int>(i), Program.CreditsLines[i], 1, 0);
+    }
+}
+
+void DrawCornerHints() {
+    const bool smallDisplay = Program.DisplayWidth < TITLE_WIDE_DISPLAY;
+    ResetDrawState();
+    SetColourAlpha(255, 255, 255);
+    SelectFont(2, smallDisplay ? 4 : 3);
+    // The settings hint blinks until the player has chosen a screen size of their own.
+    if (Program.Settings[SETTING_SCREEN_WIDTH] == 800 && static_cast<uint32_t>(Millis()) % 800 < 400)
+        SetColourAlpha(255, 255, 0);
+    PrintText(4, 4, "Hit [Tab] for settings", 0, 0);
+    SetColourAlpha(180, 255, 180);
+    SelectFont(2, smallDisplay ? 3 : 2);
+    PrintText(4, 35, "Redefine Controls", 0, 0);
+    PrintText(4, 55, "Audio Options", 0, 0);
+    PrintText(4, 75, "and Hi-Def gaming!", 0, 0);
+}
+
+void DrawStartPrompt(int offset) {
+    SetColourAlpha(255, 255, 255);
+    SetDrawFont(Assets.Fonts[7]);
+    const std::string startKey = KeyName(Program.ControlBindings[static_cast<size_t>(CONTROL_BUTTON1)]);
+    PrintText((Program.VirtualWidth - Title.PanelWidth) / 2, Program.VirtualHeight / 2 + offset,
+              "Press Start (" + startKey + ") To Begin", 1, 1);
+}
+
+void PlayOneGame() {
+    PlaySound(TITLE_CLICK_SOUND, 1.5f, 1, 0);
+    Program.GameState = GAME_STATE_PLAYING;
+    MoveVirtualPointer(static_cast<float>(Program.VirtualWidth), static_cast<float>(Program.VirtualHeight));
+    Program.GameStartTime = Millis();
+    if (Title.PlayGame != nullptr) Title.PlayGame();
+    else RunGame();
+    Program.GameState = GAME_STATE_TITLE;
+    Title.EscapeBlock = true;
+    Title.StartBlock = true;
+    Title.SlideStep = 0;
+    Hiscores.GraphScroll = 0;
+    Hiscores.SelectionIndex = 0;
+}
+
+void DrawDifficultyMenu(int offset) {
+    SelectFont(2, 6);
+    const int x = (Program.VirtualWidth - Title.PanelWidth) / 2 - 100;
+    for (int entry = 0; entry < TITLE_DIFFICULTIES; entry++) {
+        const int y = Program.VirtualHeight / 2 + 200 + 50 * entry - offset;
+        SetColourAlpha(255, 255, 255, entry == Program.Difficulty ? 1.0f : 0.5f);
+        PrintText(x, y, TITLE_DIFFICULTY_NAMES[static_cast<size_t>(entry)], 0, 0);
+        if (MouseOver(x, y, 200, 40) && MouseIsDown(1) && !Title.ClickLatch) {
+            Program.Difficulty = entry;
+            PlaySound(TITLE_CLICK_SOUND, 1, 1, 0);
+            Title.ClickLatch = true;
+        }
+    }
+}
+
+// Up and Down of players 1 and 2 step through the difficulties, once per press.
+void StepDifficulty() {
+    if (Title.StartBlock || Program.ActiveField != 0) return;
+    if (ControlDown(CONTROL_UP, 1) || ControlDown(CONTROL_UP, 2)) {
+        Title.StartBlock = true;
+        Program.Difficulty -= 1;
+        if (Program.Difficulty < 0) Program.Difficulty = TITLE_DIFFICULTIES - 1;
+        PlaySound(TITLE_CLICK_SOUND, 0.95f, 1, 0);
+    }
+    if (!Title.StartBlock && (ControlDown(CONTROL_DOWN, 1) || ControlDown(CONTROL_DOWN, 2))) {
+        Title.StartBlock = true;
+        Program.Difficulty += 1;
+        if (Program.Difficulty > TITLE_DIFFICULTIES - 1) Program.Difficulty = 0;
+        PlaySound(TITLE_CLICK_SOUND, 1.05f, 1, 0);
+    }
+}
+
+// At rest the logo's lower edge lies on the middle line the prompt is centred on.
+void DrawLogo(int offset) {
+    const int logo = GameAssets.GameLogo;
+    SetColourAlpha(255, 255, 255, 1);
+    SetImageHandle(logo, static_cast<float>(ImageWidth(logo) / 2), static_cast<float>(ImageHeight(logo) / 2));
+    DrawImageAt(logo, static_cast<float>((Program.VirtualWidth - Title.PanelWidth) / 2),
+                static_cast<float>(Program.VirtualHeight / 2 - ImageHeight(logo) / 2 + offset), 0);
+}
+
+}  // namespace
+
+int TitlePanelWidth(int displayWidth) {
+    return displayWidth >= TITLE_WIDE_DISPLAY ? TITLE_PANEL_WIDE : TITLE_PANEL_NARROW;
+}
+
+int TitleSlideOffset(int slideStep) { return TITLE_SLIDE_START - TITLE_SLIDE_SPEED * slideStep; }
+
+void SanitiseCredentials() {
+    for (std::string* text : {&Program.UserName, &Program.UserPassword})
+        for (char& c : *text)
+            if (CREDENTIAL_BAD_CHARS.find(c) != std::string_view::npos) c = '_';
+}
+
 void TitleScreen() {
+    // The screen's own state starts afresh on every entry; the hooks stay.
+    void (*playGame)() = Title.PlayGame;
+    void (*passWatch)() = Title.PassWatch;
+    Title = TitleState{};
+    Title.PlayGame = playGame;
+    Title.PassWatch = passWatch;
+
     while (true) {
+        Title.Passes++;
         BeginFrame(1);
         ResetDrawState();
         DrawBackground();
 
-        const int centreX = Program.VirtualWidth / 2;
-        const int centreY = Program.VirtualHeight / 2;
-        SelectFont(2, 8);
-        SetColourAlpha(255, 255, 255, 1);
-        PrintText(centreX, centreY - 60, Program.TitleLine1, 1, 1);
-        PrintText(centreX, centreY + 40, Program.TitleLine2, 1, 1);
-        SelectFont(2, 3);
-        SetColourAlpha(180, 255, 180);
-        PrintText(4, 4, "Hit [Tab] for settings", 0, 0);
-        PrintText(centreX, Program.VirtualHeight - 60, "Escape to leave", 1, 1);
+        SanitiseCredentials();
 
+        if (Title.SlideStep < TITLE_SLIDE_STEPS) Title.SlideStep++;
+        const int offset = TitleSlideOffset(Title.SlideStep);
+        Title.PanelWidth = TitlePanelWidth(Program.DisplayWidth);
+        Title.PanelX = Program.VirtualWidth - (Title.PanelWidth + 5) + offset;
+
+        DrawPanel();
+        ChooseTab();
+
+        // Ranked on every pass, whichever tab is shown: the ranking keeps the best record current.
+        SetColourAlpha(255, 255, 255);
+        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Program.Difficulty, Runner.CurrentLevel,
+                       Runner.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
+
+        DrawTabContent();
+        DrawCornerHints();
+        DrawStartPrompt(offset);
+
+        if (Title.StartHeld && !Title.StartBlock && Panel.SettingsPanelY < TITLE_SETTINGS_CLOSED_Y &&
+            Program.ActiveField == 0)
+            PlayOneGame();
+
+        Title.StartHeld = StartControlHeld();
+        if (!Title.StartHeld) Title.StartBlock = false;
+
+        DrawDifficultyMenu(offset);
+        StepDifficulty();
+
+        if (!MouseIsDown(1) && !AnyTabKeyHeld()) Title.ClickLatch = false;
+
+        DrawLogo(offset);
         EndFrame(1);
-        // Held rather than hit, so Escape held as the screen first appears leaves at once.
-        if (KeyIsDown(KEY_ESCAPE)) return;
+        if (Title.PassWatch != nullptr) Title.PassWatch();
+
+        if (!KeyIsDown(KEY_ESCAPE)) Title.EscapeBlock = false;
+        if (!Title.EscapeBlock && KeyIsDown(KEY_ESCAPE)) return;
     }
 }

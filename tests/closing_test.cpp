@@ -3,6 +3,7 @@
 // 16 ms apart) and the press wait, and the exit with status 0.
 #include "shell/closing.h"
 
+#include "controls/bindings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/draw_helpers.h"
@@ -161,6 +162,8 @@ TEST_F(ClosingTest, WhatCountsAsHeldInput) {
     for (const HeldCase& c : cases) {
         ResetMedia();
         SetHeadlessJoysticks({{"Pad", 8, 2}});
+        // Start-up records the joysticks the closing screen listens to.
+        ScanJoysticks();
         ASSERT_TRUE(OpenDisplay(800, 600, 0, 60));
         for (const TInputEvent& e : c.held) PostInput(e);
         // Whatever is still held gives way to one plain key press later on.

@@ -199,6 +199,11 @@ TEST_F(DrawTest, ClosingTheDisplayEmptiesEveryImage) {
     EXPECT_EQ(ImageWidth(image), 0);
     ASSERT_TRUE(OpenDisplay(64, 64, 0, 60));
     EXPECT_NE(CreateBlankImage(4, 4), image) << "handles are never reused";
+    int freed = CreateBlankImage(4, 4);
+    FreeImage(freed);
+    EXPECT_EQ(ImageWidth(freed), 0);
+    DrawImageAt(freed, 0, 0, 0);
+    FreeImage(freed);
 }
 
 TEST_F(DrawTest, SavedPngsReadBackTheSame) {

@@ -157,16 +157,6 @@ TEST_F(FrameRoutine, F11SavesAPictureOfTheDisplay) {
     EXPECT_EQ(CurrentDirectory(), tree.Game());
 }
 
-TEST_F(FrameRoutine, EscapeInAGameDoesNothingUntilThePauseMenuExists) {
-    ASSERT_FALSE(PAUSE_MENU_READY);
-    Program.GameState = GAME_STATE_PLAYING;
-    Program.GameStartTime = 1234;
-    Hold(KEY_ESCAPE);
-    EXPECT_EQ(EndFrame(0), 0);
-    EXPECT_EQ(Program.GameState, GAME_STATE_PLAYING);
-    EXPECT_EQ(Program.GameStartTime, 1234);
-}
-
 TEST_F(FrameRoutine, SlowSystemPresentsAndDrawsEverySecondFrame) {
     Program.Settings[SETTING_SLOW_SYSTEM] = 1;
     int flips = FlipCount();

@@ -4,6 +4,8 @@
 // PrintText draws (with their colour and alpha), and the log read back.
 #pragma once
 
+#include "audio/sound_effects.h"
+#include "controls/bindings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/draw_helpers.h"
@@ -13,6 +15,8 @@
 #include "game/ores.h"
 #include "media/media.h"
 #include "media/media_internal.h"
+#include "scores/codec.h"
+#include "scores/score_file.h"
 #include "shell/closing.h"
 #include "shell/program.h"
 #include "temp_tree.h"
@@ -64,6 +68,10 @@ inline void ResetFrameModules() {
     Ores = OreState{};
     Panel = SettingsPanelState{};
     Assets = AssetState{};
+    Controls = ControlState{};
+    SoundEffects = SoundEffectState{};
+    ScoreFile = ScoreFileState{};
+    Codec = CodecState{};
     CloseDebugLog();
     FrameTestTexts().clear();
 }

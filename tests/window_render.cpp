@@ -93,8 +93,8 @@ std::string RampPng() {
 }
 
 // The scene: clear colour, a solid rect, a rotated filtered image with alpha,
-// an additive and a multiplicative draw over it, masked images and a
-// mip-mapped image drawn smaller.
+// an additive and a multiplicative draw over it, masked images, a
+// mip-mapped image drawn smaller and a quad shaded from corner to corner.
 TPixmap DrawScene(const std::string& gradientPath, const std::string& ringPath, const std::string& rampPath) {
     int gradient = LoadImageFile(gradientPath, IMAGE_FILTERED);
     int ring = LoadImageFile(ringPath, IMAGE_MASKED);
@@ -148,6 +148,16 @@ TPixmap DrawScene(const std::string& gradientPath, const std::string& ringPath, 
     SetDrawScale(0.75f, 0.75f);
     DrawImageAt(mipmapped, 10, 205);
     SetDrawScale(1, 1);
+
+    // The core colours every corner alike; a renderer must still shade a quad
+    // whose corners differ, red at the left to blue at the right.
+    const TVertex shaded[4] = {
+        {280, 10, 0, 0, 255, 0, 0, 255},
+        {312, 10, 1, 0, 0, 0, 255, 255},
+        {312, 42, 1, 1, 0, 0, 255, 255},
+        {280, 42, 0, 1, 255, 0, 0, 255},
+    };
+    Media.render->DrawQuads(0, BLEND_SOLID, shaded, 1);
 
     return GrabPixmap(0, 0, SCENE_WIDTH, SCENE_HEIGHT);
 }
@@ -229,7 +239,7 @@ TEST_P(WindowRenderTest, DrawsTheHeadlessPicture) {
         {230, 80, "additive"},         {250, 190, "multiplicative"}, {250, 150, "mask hole"},
         {250, 130, "masked ring"},     {300, 230, "untouched corner"}, {22, 217, "mip-mapped image"},
         {160, 210, "ramp below the alpha test"}, {190, 210, "ramp above the alpha test"},
-        {30, 120, "masked quad of low alpha"},
+        {30, 120, "masked quad of low alpha"}, {283, 25, "shaded quad, left"}, {308, 25, "shaded quad, right"},
     };
     for (const Probe& p : probes) {
         size_t i = (static_cast<size_t>(p.y) * SCENE_WIDTH + static_cast<size_t>(p.x)) * 4;

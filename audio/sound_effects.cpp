@@ -1,0 +1,75 @@
+// Sound effects and the tune: effect slots play on a ring of channels that
+// are allocated once and reused, the tune on a channel of its own. Volumes
+// are the settings' products: effects by sound x master, the tune by music x
+// master, each setting 0..100.
+#include "audio/sound_effects.h"
+
+#include "frame/assets.h"
+#include "media/media.h"
+#include "shell/program.h"
+
+#include <cstddef>
+
+SoundEffectState SoundEffects;
+
+namespace {
+
+// Each bound is its own "not at least" / "not at most" test, so a value that
+// is not a number fails the first and becomes the low bound.
+float ClampToRange(float value, float low, float high) {
+    if (!(value >= low)) value = low;
+    if (!(value <= high)) value = high;
+    return value;
+}
+
+}  // namespace
+
+void PlaySound(int slot, float rate, float volume, float pan) {
+    const int soundVolume = Program.Settings[SETTING_SOUND_VOLUME];
+    if (soundVolume <= 0) return;
+    if (slot < SFX_SLOT_FIRST || slot > SFX_SLOT_LAST) return;
+    const int sound = Assets.SfxSounds[static_cast<size_t>(slot)];
+    if (sound == 0) return;
+
+    SoundEffects.SfxChannelCursor += 1;
+    if (SoundEffects.SfxChannelCursor >= SFX_RING_END || SoundEffects.SfxChannelCursor < SFX_RING_FIRST)
+        SoundEffects.SfxChannelCursor = SFX_RING_FIRST;
+
+    volume = ClampToRange(volume, 0.0f, 1.0f);
+    rate = ClampToRange(rate, 0.25f, 4.0f);
+    pan = ClampToRange(pan, -1.0f, 1.0f);
+
+    int& channel = Assets.SfxChannels[static_cast<size_t>(SoundEffects.SfxChannelCursor)];
+    // A channel whose sound has finished is reused as it is; one still playing
+    // is cut off and replaced.
+    if (channel != 0 && Playing(channel)) {
+        Stop(channel);
+        channel = 0;
+    }
+    if (channel == 0) channel = AllocChannel();
+    Cue(sound, channel);
+
+    const int product = soundVolume * Program.Settings[SETTING_MASTER_VOLUME];
+    SetVolume(channel, static_cast<float>(product) / 100.0f / 100.0f * volume);
+    SetPan(channel, pan);
+    SetRate(channel, rate);
+    SetPaused(channel, false);
+}
+
+void PlayTune(int sound) {
+    const int musicVolume = Program.Settings[SETTING_MUSIC_VOLUME];
+    // With music off, a tune started earlier keeps playing.
+    if (musicVolume <= 0) return;
+    StopTune();
+    SoundEffects.TuneChannel = AllocChannel();
+    Cue(sound, SoundEffects.TuneChannel);
+    const int product = musicVolume * Program.Settings[SETTING_MASTER_VOLUME];
+    SetVolume(SoundEffects.TuneChannel, static_cast<float>(product) / 100.0f / 100.0f);
+    SetPaused(SoundEffects.TuneChannel, false);
+}
+
+void StopTune() {
+    if (SoundEffects.TuneChannel == 0) return;
+    Stop(SoundEffects.TuneChannel);
+    SoundEffects.TuneChannel = 0;
+}

@@ -1,0 +1,28 @@
+// Sound effects and the tune. Every short sound plays on the next channel of
+// a ring of slots 20..255 of Assets.SfxChannels, so effects overlap and the
+// oldest is cut only when the ring comes round. The game's tune has a channel
+// of its own so the game can stop it. Volumes follow the player's settings.
+#pragma once
+
+constexpr int SFX_RING_FIRST = 20;   // first slot of the effect ring
+constexpr int SFX_RING_END = 256;    // one past the last slot of the ring
+constexpr int SFX_SLOT_FIRST = 1;    // effect slots 1..200
+constexpr int SFX_SLOT_LAST = 200;
+
+struct SoundEffectState {
+    int SfxChannelCursor = SFX_RING_FIRST;  // the ring slot used last
+    int TuneChannel = 0;                    // channel of the tune, 0 when none
+};
+
+extern SoundEffectState SoundEffects;
+
+// Plays effect `slot` (1..200) on the next ring channel at a rate (0.25..4),
+// volume (0..1) and pan (-1..1); silent when the slot is empty or effects are off.
+void PlaySound(int slot, float rate = 1.0f, float volume = 1.0f, float pan = 0.0f);
+
+// Plays a sound once as the tune, replacing the tune playing before; does
+// nothing (and keeps the old tune) while music is off.
+void PlayTune(int sound);
+
+// Stops the tune and forgets its channel.
+void StopTune();

@@ -1,0 +1,119 @@
+// Fuzz target for the score-line decoder and the score file reader: any bytes
+// as one line (scrambled and plain), through the codec, and as a whole
+// "nuscores.dat". Checks that what decodes re-encodes to the same record,
+// that the codec gives back what it scrambled, and that a loaded file saves
+// and loads back unchanged. Built for libFuzzer with clang, and linked with a
+// small replay main for the corpus test.
+#include "media/media.h"
+#include "scores/codec.h"
+#include "scores/score_file.h"
+#include "shell/program.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The folder the input is written to as the score file, with a trailing slash.
+std::string FuzzFolder;
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "score decoder broke a rule: %s\n", what);
+    std::abort();
+}
+
+void RemoveFuzzFolder() {
+    std::remove((FuzzFolder + SCORE_FILE_NAME).c_str());
+    std::remove((FuzzFolder + SCORE_FILE_TEMP).c_str());
+    rmdir(FuzzFolder.c_str());
+}
+
+bool SameRecord(const Scores& a, const Scores& b) {
+    return a.Score == b.Score && a.Timestamp == b.Timestamp && a.Badges == b.Badges && a.Name == b.Name &&
+           a.Best == b.Best && a.Level == b.Level && a.GameMode == b.GameMode && a.GameFlags == b.GameFlags &&
+           a.Quit == b.Quit;
+}
+
+// A record read from a line holds no signs where the file keeps none, and
+// writes back as a line that reads as the same record.
+void CheckRecord(const Scores& record) {
+    Require(record.Badges >= 0 && record.Level >= 0 && record.GameMode >= 0 && record.GameFlags >= 0 &&
+                record.Quit >= 0,
+            "a negative integer field");
+    for (const int32_t value : record.Best) Require(value >= 0, "a negative Best value");
+    Scores again;
+    Require(ParseScoreLine(ScoreLine(record), again), "a written record does not read back");
+    Require(SameRecord(record, again), "a record changed through a write and a read");
+    Require(DecodeScoreLine(Scramble(ScoreLine(record), ""), again), "a scrambled record does not decode");
+    Require(SameRecord(record, again), "a record changed through the codec");
+}
+
+void CheckFile(const std::string& bytes) {
+    const std::string path = FuzzFolder + SCORE_FILE_NAME;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    Program = ProgramState{};
+    ScoreFile = ScoreFileState{};
+    // The reader works in the game folder; the fuzzer's own relative paths
+    // need the old working folder back afterwards.
+    const std::string previous = CurrentDirectory();
+    if (!ChangeDirectory(FuzzFolder)) std::abort();
+    LoadScores();
+    const ScoreFileState loaded = ScoreFile;
+    for (const Scores& record : loaded.LocalScores) CheckRecord(record);
+    for (size_t i = 1; i < loaded.LocalScores.size(); i++) {
+        Require(loaded.LocalScores[i - 1].Timestamp >= loaded.LocalScores[i].Timestamp, "not newest first");
+    }
+
+    Require(SaveScores(), "the score file could not be written");
+    ScoreFile = ScoreFileState{};
+    Program = ProgramState{};
+    LoadScores();
+    ChangeDirectory(previous);
+    Require(ScoreFile.LocalScores.size() == loaded.LocalScores.size(), "records lost through a save");
+    for (size_t i = 0; i < loaded.LocalScores.size(); i++) {
+        Require(SameRecord(ScoreFile.LocalScores[i], loaded.LocalScores[i]), "a record changed through a save");
+    }
+    // The file now starts with the newest run, which names the player.
+    if (!loaded.LocalScores.empty()) {
+        Require(Program.PlayerName == loaded.LocalScores[0].Name, "the player name is not the newest run's");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    UseHeadlessMedia();
+    ResetMedia();
+    BuildDefaultKey();
+    // A private folder, so the score file never lands where a real one lives.
+    char folder[] = "/tmp/shrew-scores-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::abort();
+    FuzzFolder = std::string(folder) + "/";
+    std::atexit(RemoveFuzzFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    Scores record;
+    if (DecodeScoreLine(bytes, record)) CheckRecord(record);
+    if (ParseScoreLine(bytes, record)) CheckRecord(record);
+
+    if (!bytes.empty()) {
+        Require(Unscramble(Scramble(bytes, ""), "") == bytes, "the codec lost a text (default key)");
+        Require(Unscramble(Scramble(bytes, bytes), bytes) == bytes, "the codec lost a text (its own key)");
+    }
+
+    CheckFile(bytes);
+    return 0;
+}

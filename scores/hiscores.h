@@ -1,0 +1,51 @@
+// The hiscore screen: ranks a list of score records for one difficulty into
+// the 25-row table, and while shown draws the history graph along the bottom
+// of the screen, the table in the title screen's panel and the details of the
+// chosen run, and prunes the list to its 50 newest runs plus its 25 best.
+#pragma once
+
+#include "scores/score_file.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+constexpr int HISCORE_TABLE_ROWS = 25;
+// A shown table keeps at most this many newest runs of its filter, plus any
+// older runs among its best.
+constexpr int HISCORE_KEPT_RUNS = 50;
+constexpr int HISCORE_GRAPH_SCROLL_MAX = 1000;
+constexpr int HISCORE_GRAPH_SCROLL_STEP = 8;
+constexpr int HISCORE_GRAPH_HEIGHT = 150;
+constexpr int HISCORE_COLUMN_STEP = 18;
+// SelectionIndex values from this on choose a table row rather than a graph column.
+constexpr int HISCORE_ROW_CHOICE = 1000;
+constexpr int HISCORE_NAME_CHARS = 24;
+constexpr int HISCORE_DEFAULT_BADGES = 16;
+// The graph marker's cell of the icon sheet.
+constexpr int HISCORE_MARKER_FRAME = 7;
+
+struct HiscoreState {
+    // Rows 1..25: index into the list last ranked, or -1 for an empty row.
+    // Valid only for the list of the last call (pruning renumbers it).
+    std::array<int, HISCORE_TABLE_ROWS + 1> TopTable{};
+    // The run whose details are shown (a copy, so pruning cannot pull it away).
+    std::optional<Scores> SelectedRecord;
+    // 0 nothing chosen; n the n-th matching run in list order (graph);
+    // 1000 + n table row n.
+    int SelectionIndex = 0;
+    // Pixels the graph is shifted right to show older runs, 0..1000.
+    int GraphScroll = 0;
+    // Row 1 of the last local table (filter mode 0 or more).
+    std::optional<Scores> BestRecord;
+    // Badge icons in the details.
+    int BadgeCount = HISCORE_DEFAULT_BADGES;
+};
+
+extern HiscoreState Hiscores;
+
+// Ranks `list` for the filter, and when `visible` is non-zero draws the graph,
+// table and details and prunes the list. Returns the low 32 bits of the best
+// matching Score, 0 when none matches.
+int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible);

@@ -1,0 +1,285 @@
+// The score records and the local score file: save and load round trips, the
+// credential line, the newest-first order, damaged files that must load what
+// is sound and skip the rest, and saves that never destroy the old file.
+#include "media/media.h"
+#include "scores/codec.h"
+#include "scores/score_file.h"
+#include "shell/program.h"
+#include "temp_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ScoreFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessMedia();
+        ResetMedia();
+        Program = ProgramState{};
+        Codec = CodecState{};
+        ScoreFile = ScoreFileState{};
+        BuildDefaultKey();
+        ASSERT_TRUE(ChangeDirectory(tree.Game()));
+    }
+
+    std::string FilePath() const { return tree.Game() + SCORE_FILE_NAME; }
+    void WriteFile(const std::string& bytes) const { TempTree::WriteBytes(FilePath(), bytes); }
+
+    TempTree tree;
+};
+
+Scores Record(int64_t score, const std::string& name, int64_t timestamp, int gameMode) {
+    Scores record;
+    record.Score = score;
+    record.Name = name;
+    record.Timestamp = timestamp;
+    record.GameMode = gameMode;
+    return record;
+}
+
+std::string CredentialLine(const std::string& user, const std::string& password) {
+    return Scramble(user + "|" + password, "7QM24ZT1");
+}
+
+std::string RecordLine(const Scores& record) { return Scramble(ScoreLine(record), ""); }
+
+void ExpectSameRecord(const Scores& a, const Scores& b) {
+    EXPECT_EQ(a.Score, b.Score);
+    EXPECT_EQ(a.Timestamp, b.Timestamp);
+    EXPECT_EQ(a.Badges, b.Badges);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Best, b.Best);
+    EXPECT_EQ(a.Level, b.Level);
+    EXPECT_EQ(a.GameMode, b.GameMode);
+    EXPECT_EQ(a.GameFlags, b.GameFlags);
+    EXPECT_EQ(a.Quit, b.Quit);
+}
+
+TEST_F(ScoreFileTest, SaveThenLoadGivesBackEveryLocalRecord) {
+    Scores full = Record(987654321012LL, "Zo\xEB Smith", 63494092799LL, 2);
+    full.Badges = 5;
+    full.Level = 3;
+    full.GameFlags = 4;
+    full.Quit = 1;
+    for (int k = 1; k <= 30; k++) full.Best[static_cast<size_t>(k)] = k * 1000 + 7;
+    const Scores older = Record(-12, "Old", 100, 0);
+    const Scores newest = Record(40, "Ann", 63494092800LL, 1);
+    ScoreFile.LocalScores = {older, full, newest, Record(7, "Online", 63494092801LL, -2)};
+    ScoreFile.OnlineScores = {Record(9, "Elsewhere", 1, -1)};
+    Program.UserName = "ann";
+    Program.UserPassword = "pa ss";
+
+    ASSERT_TRUE(SaveScores());
+    EXPECT_FALSE(TempTree::Exists(tree.Game() + SCORE_FILE_TEMP));
+
+    ScoreFile = ScoreFileState{};
+    Program = ProgramState{};
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 3u);
+    ExpectSameRecord(ScoreFile.LocalScores[0], newest);
+    ExpectSameRecord(ScoreFile.LocalScores[1], full);
+    ExpectSameRecord(ScoreFile.LocalScores[2], older);
+    EXPECT_EQ(Program.PlayerName, "Ann");
+    EXPECT_EQ(Program.UserName, "ann");
+    EXPECT_EQ(Program.UserPassword, "pa ss");
+    EXPECT_EQ(ScoreFile.RecordCount, 3);
+}
+
+TEST_F(ScoreFileTest, FileIsUpperHexLinesWithTheLoginFirst) {
+    ScoreFile.LocalScores = {Record(1234, "Ann", 500, 1)};
+    ASSERT_TRUE(SaveScores());
+    const std::string bytes = TempTree::ReadBytes(FilePath());
+    const std::string first = bytes.substr(0, bytes.find("\r\n"));
+    // Empty credentials still make a line: the bar alone.
+    EXPECT_EQ(Unscramble(first, "7QM24ZT1"), "|");
+    const std::string second = bytes.substr(first.size() + 2, bytes.size() - first.size() - 4);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    EXPECT_EQ(second.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(Unscramble(second, ""),
+              "1234|Ann|0|500|0|1|0|0" + SCORE_BEST_SEPARATOR + "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0");
+}
+
+TEST_F(ScoreFileTest, MissingFileLeavesEverythingAsItWas) {
+    ScoreFile.LocalScores = {Record(3, "Kept", 1, 0)};
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
+    EXPECT_EQ(Program.PlayerName, "Player");
+    EXPECT_EQ(Program.UserName, "");
+    // A folder in the file's place cannot be read either.
+    std::filesystem::create_directory(FilePath());
+    LoadScores();
+    EXPECT_EQ(ScoreFile.LocalScores.size(), 1u);
+}
+
+TEST_F(ScoreFileTest, CredentialLine) {
+    struct Case {
+        const char* what;
+        std::string firstLine;
+        std::string user, password;
+    };
+    const std::vector<Case> cases = {
+        {"stored login", CredentialLine("bob", "hunter2"), "bob", "hunter2"},
+        {"empty login", CredentialLine("", ""), "", ""},
+        {"undecodable", "0123456789ABCDEF0123456789ABCDEF", "XXX", "-+-"},
+        {"junk", "hello", "XXX", "-+-"},
+        {"under the wrong key", Scramble("bob|pw", ""), "XXX", "-+-"},
+    };
+    const Scores run = Record(55, "Cat", 10, 0);
+    for (const Case& c : cases) {
+        WriteFile(c.firstLine + "\r\n" + RecordLine(run) + "\r\n");
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        EXPECT_EQ(Program.UserName, c.user) << c.what;
+        EXPECT_EQ(Program.UserPassword, c.password) << c.what;
+        // The records are read whatever became of the login.
+        ASSERT_EQ(ScoreFile.LocalScores.size(), 1u) << c.what;
+        EXPECT_EQ(ScoreFile.LocalScores[0].Score, 55);
+    }
+    WriteFile(CredentialLine("bob", "pw") + "\r\n");
+    LoadScores();
+    EXPECT_TRUE(ScoreFile.LocalScores.empty());
+}
+
+TEST_F(ScoreFileTest, DamagedFilesLoadWhatIsSound) {
+    const Scores a = Record(10, "Ann", 300, 0);
+    const Scores b = Record(20, "Bob", 200, 1);
+    const Scores c = Record(30, "Cy", 100, 2);
+    const std::string lineA = RecordLine(a);
+    std::string lowerA = lineA;
+    for (char& ch : lowerA) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string login = CredentialLine("u", "p");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<int64_t> scores;  // newest first
+    };
+    const std::vector<Case> cases = {
+        {"junk lines between records",
+         login + "\r\nnot a record\r\n" + lineA + "\r\n\r\n#$%^&*\r\n" + RecordLine(b) + "\r\n", {10, 20}},
+        {"LF line ends and no final line end", login + "\n" + lineA + "\n" + RecordLine(c), {10, 30}},
+        {"lower-case hex", login + "\r\n" + lowerA + "\r\n" + RecordLine(b) + "\r\n", {20}},
+        {"odd-length hex", login + "\r\n" + lineA.substr(0, lineA.size() - 1) + "\r\n" + RecordLine(b), {20}},
+        {"a trailing odd digit", login + "\r\n" + lineA + "F\r\n", {10}},
+        {"lines shorter than a record", login + "\r\n5|\r\n|\r\nA|B\r\n" + RecordLine(c) + "\r\n", {30}},
+        {"a 10 MB line", login + "\r\n" + std::string(10 * 1024 * 1024, 'A') + "\r\n" + RecordLine(b), {20}},
+        {"a 10 MB line of bars", login + "\r\n" + std::string(10 * 1024 * 1024, '|') + "\r\n" + lineA, {10}},
+        {"NUL bytes", login + "\r\n" + lineA.substr(0, 30) + std::string(3, '\0') + lineA.substr(30) + "\r\n" +
+                          RecordLine(c) + std::string("\0\0", 2), {30}},
+        {"only NUL bytes", std::string(100, '\0'), {}},
+        {"binary junk", std::string("\xFF\xFE\x01\x02\r\r\n\x80\n", 9) + lineA, {10}},
+        {"empty file", "", {}},
+    };
+    for (const Case& k : cases) {
+        WriteFile(k.bytes);
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        std::vector<int64_t> loaded;
+        for (const Scores& record : ScoreFile.LocalScores) loaded.push_back(record.Score);
+        EXPECT_EQ(loaded, k.scores) << k.what;
+    }
+}
+
+TEST_F(ScoreFileTest, RecordLineFields) {
+    const std::string sep = SCORE_BEST_SEPARATOR;
+    struct Case {
+        const char* what;
+        std::string plain;
+        bool isRecord;
+        Scores expected;
+    };
+    Scores negative = Record(-5, "Bob", -100, 2);
+    negative.Badges = 3;
+    negative.Level = 1;
+    negative.GameFlags = 7;
+    negative.Quit = 1;
+    negative.Best[1] = 4;
+    negative.Best[30] = 9;
+    // Numbers too large saturate; the smallest 32-bit value has no positive twin.
+    Scores extremes = Record(std::numeric_limits<int64_t>::max(), "Max", -std::numeric_limits<int64_t>::max(), 0);
+    extremes.Badges = std::numeric_limits<int32_t>::max();
+    std::string negativeBest = "-4";
+    for (int k = 2; k <= 29; k++) negativeBest += "|0";
+    negativeBest += "|-9";
+    const std::vector<Case> cases = {
+        {"score alone", "5|", true, Record(5, "", 0, 0)},
+        {"negative fields", "-5| Bob |-3|-100|-1|-2|-7|-1" + sep + negativeBest, true, negative},
+        {"numbers out of range",
+         "99999999999999999999|Max|-2147483648|-99999999999999999999|x|y|z|w" + sep + "abc", true, extremes},
+        {"no bar before the separator", "5" + sep + "1|2|3", false, Scores{}},
+        {"the failure text", "XXX", false, Scores{}},
+        {"empty", "", false, Scores{}},
+    };
+    for (const Case& c : cases) {
+        Scores record = Record(77, "stale", 77, 1);
+        EXPECT_EQ(ParseScoreLine(c.plain, record), c.isRecord) << c.what;
+        if (c.isRecord) ExpectSameRecord(record, c.expected);
+        // The scrambled line decodes to the same answer.
+        Scores decoded;
+        EXPECT_EQ(DecodeScoreLine(Scramble(c.plain, ""), decoded), c.isRecord && !c.plain.empty()) << c.what;
+    }
+}
+
+TEST_F(ScoreFileTest, CompareAndSortPutTheNewestFirst) {
+    struct Case {
+        int64_t mine, other;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {100, 100, 0},
+        {100, 160, 60},
+        {160, 100, -60},
+        // Only the low 32 bits of the difference count.
+        {0, (int64_t{1} << 32) + 5, 5},
+        {0, int64_t{1} << 31, std::numeric_limits<int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Record(0, "", c.mine, 0).Compare(Record(0, "", c.other, 0)), c.expected) << c.mine << " " << c.other;
+    }
+
+    // Timestamps far apart, as a damaged file may give, still sort newest first.
+    std::vector<Scores> list = {Record(1, "", 0, 0), Record(2, "", std::numeric_limits<int64_t>::max(), 0),
+                                Record(3, "", std::numeric_limits<int64_t>::min(), 0), Record(4, "", 5, 0),
+                                Record(5, "", 5, 0)};
+    SortScores(list);
+    std::vector<int64_t> order;
+    for (const Scores& record : list) order.push_back(record.Score);
+    EXPECT_EQ(order, (std::vector<int64_t>{2, 4, 5, 1, 3}));
+}
+
+TEST_F(ScoreFileTest, FailedSaveKeepsTheOldFile) {
+    ScoreFile.LocalScores = {Record(1, "First", 1, 0)};
+    ASSERT_TRUE(SaveScores());
+    const std::string before = TempTree::ReadBytes(FilePath());
+
+    // A folder where the temporary file goes makes the write fail.
+    std::filesystem::create_directory(tree.Game() + SCORE_FILE_TEMP);
+    ScoreFile.LocalScores.push_back(Record(2, "Second", 2, 0));
+    EXPECT_FALSE(SaveScores());
+    EXPECT_EQ(TempTree::ReadBytes(FilePath()), before);
+    std::filesystem::remove(tree.Game() + SCORE_FILE_TEMP);
+
+    // Saving again after each run keeps every finished run on disk.
+    ASSERT_TRUE(SaveScores());
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 2u);
+    EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Second");
+}
+
+TEST(ScoreBits, TestBit) {
+    struct Case {
+        int value, n, expected;
+    };
+    const std::vector<Case> cases = {{1, 1, 1}, {1, 2, 0}, {6, 2, 1}, {6, 3, 1}, {1 << 29, 30, 1},
+                                     {-1, 30, 1}, {-1, 31, 0}, {-1, 0, 0}, {0, 5, 0}};
+    for (const Case& c : cases) EXPECT_EQ(TestBit(c.value, c.n), c.expected) << c.value << " bit " << c.n;
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// The title screen's rules, pass by pass: a held start control starts a game
+// on the second pass and not again until it was let go; Up and Down change
+// the difficulty once per press and never start a game; the Escape that ends
+// a game does not leave the screen; the tabs latch; the panel, the fonts and
+// the slide-in follow the display; credentials lose the characters the score
+// service cannot carry.
+#include "shell/title.h"
+
+#include "frame_test_support.h"
+#include "game/runner.h"
+#include "scores/hiscores.h"
+#include "scores/score_file.h"
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One text as the title screen drew it, with the font and the clock.
+struct TitleText {
+    std::string text;
+    int pass = 0;
+    int x = 0;
+    int y = 0;
+    int font = 0;
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    float alpha = 0;
+    int millis = 0;
+};
+
+// What the screen did; the hooks below are plain functions, so they share it.
+struct TitleLog {
+    std::vector<TitleText> texts;
+    // Title.Passes at each game start.
+    std::vector<int> games;
+    std::vector<int> gameStates;
+    // Difficulty and tab at the end of every pass (index pass - 1).
+    std::vector<int> difficulties;
+    std::vector<int> tabs;
+    // Input records posted after the pass of the key, before its Escape test.
+    std::map<int, std::vector<TInputEvent>> afterPass;
+    // Posted when a game starts.
+    std::vector<TInputEvent> atGame;
+    // Passes after which the test gives up and leaves.
+    int passLimit = 400;
+};
+
+TitleLog Log;
+
+void RecordTitleText(const std::string& text, int x, int y) {
+    Log.texts.push_back({text, Title.Passes, x, y, GetDrawFont(), Media.colorRed, Media.colorGreen, Media.colorBlue,
+                         GetAlpha(), Millis()});
+}
+
+void RecordGame() {
+    Log.games.push_back(Title.Passes);
+    Log.gameStates.push_back(Program.GameState);
+    for (const TInputEvent& e : Log.atGame) PostInput(e);
+}
+
+void WatchPass() {
+    Log.difficulties.push_back(Program.Difficulty);
+    Log.tabs.push_back(Title.Tab);
+    auto it = Log.afterPass.find(Title.Passes);
+    if (it != Log.afterPass.end())
+        for (const TInputEvent& e : it->second) PostInput(e);
+    // A screen that never leaves would hold the test forever: press and let
+    // go of Escape in turn.
+    if (Title.Passes > Log.passLimit)
+        PostInput({0, Title.Passes % 2 == 0 ? INPUT_KEY_DOWN : INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0});
+}
+
+TInputEvent Press(int key) { return {0, INPUT_KEY_DOWN, key, 0, 0, 0}; }
+TInputEvent Release(int key) { return {0, INPUT_KEY_UP, key, 0, 0, 0}; }
+
+constexpr int KEY_Z = 90;
+constexpr int KEY_W = 87;
+constexpr int KEY_S = 83;
+constexpr int KEY_1 = 49;
+constexpr int KEY_2 = 50;
+constexpr int KEY_3 = 51;
+
+class TitleWorld : public FrameWorld {
+protected:
+    void SetUp() override {
+        FrameWorld::SetUp();
+        ResetProgramState();
+        Program.DisplayWidth = 800;
+        Program.DisplayHeight = 600;
+        Title = TitleState{};
+        Hiscores = HiscoreState{};
+        ScoreFile = ScoreFileState{};
+        Log = TitleLog{};
+        Title.PlayGame = RecordGame;
+        Title.PassWatch = WatchPass;
+        Draw.TextDrawn = RecordTitleText;
+    }
+    void TearDown() override {
+        Title = TitleState{};
+        Log = TitleLog{};
+        FrameWorld::TearDown();
+    }
+
+    // Runs the screen with Escape pressed after `lastPass`.
+    void RunTitle(int lastPass) {
+        Log.afterPass[lastPass].push_back(Press(KEY_ESCAPE));
+        TitleScreen();
+    }
+
+    static std::vector<TitleText> Texts(const std::string& text) {
+        std::vector<TitleText> found;
+        for (const TitleText& t : Log.texts)
+            if (t.text == text) found.push_back(t);
+        return found;
+    }
+};
+
+TEST_F(TitleWorld, AHeldStartStartsOnTheSecondPassAndNotAgainUntilLetGo) {
+    Hold(KEY_Z);
+    // The game ends with Escape still held, as after a Quit from the pause menu.
+    Log.atGame = {Press(KEY_ESCAPE)};
+    Log.afterPass[6] = {Release(KEY_ESCAPE)};
+    Log.afterPass[8] = {Release(KEY_Z)};
+    Log.afterPass[9] = {Press(KEY_Z)};
+    Log.afterPass[10] = {Release(KEY_Z)};
+    Log.afterPass[12] = {Release(KEY_ESCAPE)};
+    RunTitle(13);
+
+    // The second game starts in the pass after Z was seen held again.
+    EXPECT_EQ(Log.games, (std::vector<int>{2, 11}));
+    EXPECT_EQ(Log.gameStates, (std::vector<int>{GAME_STATE_PLAYING, GAME_STATE_PLAYING}));
+    // The held Escape was ignored; the one pressed after pass 13 left at once.
+    EXPECT_EQ(Title.Passes, 13);
+    EXPECT_EQ(Program.GameState, GAME_STATE_TITLE);
+    // After each game the screen slides in again.
+    EXPECT_EQ(Title.SlideStep, 2);
+    EXPECT_EQ(Program.Difficulty, 0);
+}
+
+TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
+    struct Case {
+        const char* name;
+        int start;
+        std::map<int, std::vector<TInputEvent>> script;
+        int difficulty;
+        int games;
+    };
+    const std::vector<Case> cases = {
+        {"Down held for many passes", 0, {{3, {Press(KEY_DOWN)}}, {12, {Release(KEY_DOWN)}}}, 1, 0},
+        {"Up on Easy selects Hard", 0, {{3, {Press(KEY_UP)}}, {5, {Release(KEY_UP)}}}, 2, 0},
+        {"Down on Hard selects Easy", 2, {{3, {Press(KEY_DOWN)}}, {5, {Release(KEY_DOWN)}}}, 0, 0},
+        {"Two presses, two steps",
+         0,
+         {{3, {Press(KEY_DOWN)}}, {5, {Release(KEY_DOWN)}}, {7, {Press(KEY_DOWN)}}, {9, {Release(KEY_DOWN)}}},
+         2,
+         0},
+        {"Up and Down together step up only", 1, {{3, {Press(KEY_UP), Press(KEY_DOWN)}}, {6, {Release(KEY_UP), Release(KEY_DOWN)}}}, 0, 0},
+        {"Player 2's Down", 0, {{3, {Press(KEY_S)}}, {5, {Release(KEY_S)}}}, 1, 0},
+        {"Player 3's Up starts a game instead", 0, {{3, {Press(KEY_W)}}, {5, {Release(KEY_W)}}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log = TitleLog{};
+        Log.afterPass = c.script;
+        Program.Difficulty = c.start;
+        Program.ControlBindings[20 + 8] = KEY_S;  // player 2's Down
+        Program.ControlBindings[40 + 0] = KEY_W;  // player 3's Up
+        RunTitle(14);
+        EXPECT_EQ(Program.Difficulty, c.difficulty);
+        EXPECT_EQ(static_cast<int>(Log.games.size()), c.games);
+        PostInput(Release(KEY_ESCAPE));
+    }
+}
+
+TEST_F(TitleWorld, ThePanelAndTheHintFontsFollowTheDisplayWidth) {
+    const std::string fontFile = std::string(SHREW_DATA_DIR) + "/Common/November.ttf";
+    for (int size = 0; size <= 8; size++) Assets.SizedFonts[static_cast<size_t>(10 + size)] = LoadFont(fontFile, 10 + size);
+    ASSERT_NE(Assets.SizedFonts[12], 0);
+
+    struct Case {
+        int displayWidth;
+        int panelWidth;
+        int hintSize;
+        int sideHintSize;
+    };
+    const std::vector<Case> cases = {{800, 415, 4, 3}, {899, 415, 4, 3}, {900, 335, 3, 2}, {1280, 335, 3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.displayWidth);
+        Log = TitleLog{};
+        Program.DisplayWidth = c.displayWidth;
+        RunTitle(3);
+        EXPECT_EQ(Title.PanelWidth, c.panelWidth);
+        // Three passes in, the panel is still 725 units right of its rest place.
+        EXPECT_EQ(Title.PanelX, Program.VirtualWidth - (c.panelWidth + 5) + 725);
+        for (const TitleText& t : Texts("Hit [Tab] for settings"))
+            EXPECT_EQ(t.font, Assets.SizedFonts[static_cast<size_t>(10 + c.hintSize)]);
+        for (const char* hint : {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"})
+            for (const TitleText& t : Texts(hint)) EXPECT_EQ(t.font, Assets.SizedFonts[static_cast<size_t>(10 + c.sideHintSize)]);
+        EXPECT_EQ(Texts("Redefine Controls").size(), 3u);
+        PostInput(Release(KEY_ESCAPE));
+    }
+}
+
+TEST_F(TitleWorld, PromptLogoSideAndMenuSlideIntoPlace) {
+    Program.ControlBindings[10] = KEY_RETURN;
+    RunTitle(40);
+    const std::vector<TitleText> prompts = Texts("Press Start (Return) To Begin");
+    const std::vector<TitleText> easy = Texts("Easy");
+    const std::vector<TitleText> captions = Texts("1.Hiscore");
+    ASSERT_EQ(prompts.size(), 40u);
+    ASSERT_EQ(easy.size(), 40u);
+    ASSERT_EQ(captions.size(), 40u);
+    for (size_t pass = 0; pass < 40; pass++) {
+        SCOPED_TRACE(pass + 1);
+        const int offset = pass + 1 < 32 ? 800 - 25 * static_cast<int>(pass + 1) : 0;
+        EXPECT_EQ(prompts[pass].y - prompts.back().y, offset);
+        EXPECT_EQ(easy[pass].y - easy.back().y, -offset);
+        EXPECT_EQ(captions[pass].x - captions.back().x, offset);
+    }
+    // At rest the difficulty menu sits 200 below the middle line, Easy's left edge 100 left of the prompt's centre.
+    EXPECT_EQ(easy.back().y, 960 / 2 + 200);
+    EXPECT_EQ(easy.back().x, (1280 - 415) / 2 - 100);
+    // Only the chosen difficulty is drawn at full alpha.
+    EXPECT_FLOAT_EQ(easy.back().alpha, 1.0f);
+    EXPECT_FLOAT_EQ(Texts("Hard").back().alpha, 0.5f);
+    EXPECT_TRUE(Texts("2.Online").empty());
+}
+
+TEST_F(TitleWorld, TabsAreChosenByKeyAndLatchedUntilEverythingIsLetGo) {
+    Log.afterPass[2] = {Press(KEY_3)};
+    Log.afterPass[4] = {Press(KEY_1)};  // 3 still held: the latch holds
+    Log.afterPass[6] = {Release(KEY_3), Release(KEY_1)};
+    Log.afterPass[8] = {Press(KEY_2)};  // the Online tab is switched off
+    Log.afterPass[10] = {Release(KEY_2), Press(KEY_F1 + 2)};
+    Log.afterPass[11] = {Release(KEY_F1 + 2)};
+    Log.afterPass[12] = {Press(KEY_1)};
+    RunTitle(14);
+    const std::vector<int> expected = {0, 0, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0};
+    EXPECT_EQ(Log.tabs, expected);
+    ASSERT_FALSE(Texts("About").empty());
+    EXPECT_EQ(Texts("About").front().pass, 3);
+    // The credits fill the About tab, line i at 95 + 20 i.
+    const std::vector<TitleText> first = Texts(Program.CreditsLines[1]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().y, 115);
+    EXPECT_EQ(Program.BackgroundTarget, (std::array<float, 3>{1.0f, 0.0f, 0.2f}));
+}
+
+TEST_F(TitleWorld, TheAboutTabTintsTheBackgroundBlue) {
+    Log.afterPass[1] = {Press(KEY_3)};
+    RunTitle(3);
+    EXPECT_EQ(Title.Tab, TITLE_TAB_ABOUT);
+    EXPECT_EQ(Program.BackgroundTarget, (std::array<float, 3>{0.0f, 0.2f, 1.0f}));
+    // The tint eases toward its target rather than jumping.
+    EXPECT_NE(Program.BackgroundColour, Program.BackgroundTarget);
+}
+
+TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
+    struct Case {
+        int screenWidth;
+        bool blinks;
+    };
+    for (const Case& c : {Case{800, true}, Case{1024, false}}) {
+        SCOPED_TRACE(c.screenWidth);
+        Log = TitleLog{};
+        Program.Settings[SETTING_SCREEN_WIDTH] = c.screenWidth;
+        RunTitle(50);
+        int yellow = 0;
+        for (const TitleText& t : Texts("Hit [Tab] for settings")) {
+            const bool lit = c.blinks && static_cast<uint32_t>(t.millis) % 800 < 400;
+            EXPECT_EQ(t.b, lit ? 0 : 255);
+            if (t.b == 0) yellow++;
+        }
+        if (c.blinks) {
+            EXPECT_GT(yellow, 0);
+            EXPECT_LT(yellow, 50);
+        }
+        PostInput(Release(KEY_ESCAPE));
+    }
+}
+
+TEST(TitleCredentials, SanitisingReplacesEveryCharacterTheServiceCannotCarry) {
+    const std::string bad = "*\"'-+&?{}[]~#\\/:;";
+    ASSERT_EQ(bad.size(), 17u);
+    Program.UserName = "ab" + bad + "cd";
+    Program.UserPassword = "p@ss w0rd!_.,<>|%$";
+    SanitiseCredentials();
+    EXPECT_EQ(Program.UserName, "ab" + std::string(17, '_') + "cd");
+    EXPECT_EQ(Program.UserPassword, "p@ss w0rd!_.,<>|%$");
+    Program = ProgramState{};
+}
+
+}  // namespace
