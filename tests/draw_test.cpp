@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,7 +30,7 @@ void ExpectNear(Rgb got, Rgb want, int tolerance, const std::string& what) {
 
 // A small PNG written through the media layer itself.
 std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
-    std::string path = testing::TempDir() + name;
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
     TPixmap p;
     p.width = w;
     p.height = h;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -38,7 +40,7 @@ std::string WriteWav(const std::string& name, int frames) {
     for (char c : std::string("data")) bytes.push_back(static_cast<uint8_t>(c));
     put(dataSize, 4);
     for (int i = 0; i < frames; i++) put(8000, 2);
-    const std::string path = testing::TempDir() + name;
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

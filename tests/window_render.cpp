@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -41,7 +43,7 @@ void UseRealMedia() {
 }
 
 std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
-    std::string path = testing::TempDir() + name;
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
     TPixmap p;
     p.width = w;
     p.height = h;
