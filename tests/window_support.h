@@ -1,0 +1,93 @@
+// Shared by the tests that run the real program in a real window: a data tree
+// of its own in a temporary folder, xdotool presses, and waiting with a limit.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace window_support {
+
+inline std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+// Waits up to `seconds` for `ready` to hold, checking ten times a second.
+template <typename F>
+inline bool WaitFor(double seconds, F ready) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return ready();
+}
+
+inline std::vector<fs::path> Screenshots(const fs::path& files) {
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(files))
+        if (entry.path().extension() == ".png") shots.push_back(entry.path());
+    return shots;
+}
+
+// A key held long enough for the program's polling to see it.
+inline void Press(const std::string& key) {
+    Shell("xdotool search --sync --name 'Nimble Shrew' windowactivate --sync >/dev/null 2>&1 || "
+        "xdotool search --name 'Nimble Shrew' windowfocus >/dev/null 2>&1");
+    Shell("xdotool keydown " + key + " && sleep 0.3 && xdotool keyup " + key);
+}
+
+// A copy of the program beside links to the built assets, with nothing the
+// program writes (setup file, log, scores, crash marker) carried over.
+inline fs::path MakeProgramTree(const std::string& name) {
+    fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Files");
+    fs::copy(SHREW_BINARY, root / "nimble-shrew");
+    for (const char* folder : {"Common", "266"}) {
+        Shell("cp -rs '" + (fs::path(SHREW_DATA_DIR) / folder).string() + "' '" + (root / "Files").string() + "/'");
+        for (const char* written : {"Setup.ini", "Debug.txt", "nuscores.dat", "crash.dat"})
+            fs::remove(root / "Files" / folder / written);
+    }
+    return root;
+}
+
+// Starts the program of a tree; the child's pid.
+inline pid_t StartProgram(const fs::path& root) {
+    pid_t child = fork();
+    if (child == 0) {
+        std::string program = (root / "nimble-shrew").string();
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits for the program to end; its exit status, or -1 when it had to be killed.
+inline int WaitForExit(pid_t child, double seconds) {
+    int status = -1;
+    if (WaitFor(seconds, [&] { return waitpid(child, &status, WNOHANG) == child; }))
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+}  // namespace window_support
