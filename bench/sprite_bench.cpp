@@ -41,8 +41,14 @@ constexpr int BENCH_CPU_COUNT = 20000;
 // while BENCH_FIGURE_SECONDS last.
 constexpr int BENCH_WARM_FRAMES = 2;
 constexpr int BENCH_MIN_FRAMES = 5;
-constexpr int BENCH_MAX_FRAMES = 41;
+constexpr int BENCH_MAX_FRAMES = 61;
 constexpr double BENCH_FIGURE_SECONDS = 0.5;
+// The OpenGL renderer and the floor, compared frame for frame, get longer.
+constexpr double BENCH_PAIR_SECONDS = 1.2;
+// Searches for the 60 fps load per renderer and window size, and the frame
+// counts each fits its line through.
+constexpr int BENCH_AT60_ROUNDS = 2;
+constexpr int BENCH_FIT_POINTS = 5;
 
 // Our OpenGL renderer, SDL's accelerated renderer and SDL's software renderer.
 constexpr const char* BENCH_RENDERERS[] = {"TGLRenderDriver", "TD3D9RenderDriver", "TD3D7RenderDriver"};
@@ -381,17 +387,20 @@ struct FrameCost {
     double cpuMs = 0;
 };
 
-// The median frame of each frame function, their frames taken in turn so
-// that they share whatever else the machine is doing.
-std::vector<FrameCost> MeasureTogether(const std::vector<FrameFunction>& frames, int count, float alpha) {
+// The median frame of each frame function, their frames taken in turn (in
+// alternating order) so that they share whatever else the machine is doing.
+// Figures are taken over at least `seconds`.
+std::vector<FrameCost> MeasureTogether(const std::vector<FrameFunction>& frames, int count, float alpha,
+                                       double seconds = BENCH_FIGURE_SECONDS) {
     for (int i = 0; i < BENCH_WARM_FRAMES; i++)
         for (const FrameFunction& frame : frames) frame(count, alpha);
     std::vector<std::vector<double>> wall(frames.size());
     std::vector<std::vector<double>> cpu(frames.size());
     BenchClock::time_point begin = BenchClock::now();
     for (int n = 0; n < BENCH_MAX_FRAMES; n++) {
-        if (n >= BENCH_MIN_FRAMES && MsSince(begin) > BENCH_FIGURE_SECONDS * 1000.0) break;
-        for (size_t f = 0; f < frames.size(); f++) {
+        if (n >= BENCH_MIN_FRAMES && MsSince(begin) > seconds * 1000.0) break;
+        for (size_t i = 0; i < frames.size(); i++) {
+            size_t f = n % 2 ? frames.size() - 1 - i : i;
             double cpuStart = ProcessCpuMs();
             BenchClock::time_point start = BenchClock::now();
             frames[f](count, alpha);
@@ -408,8 +417,10 @@ double Measure(const FrameFunction& frame, int count, float alpha) {
     return MeasureTogether({frame}, count, alpha)[0].wallMs;
 }
 
-// The largest count whose frames take no longer than a 60 fps frame, to
-// about 2 percent, with transparent sprites as in the engine test.
+// The largest count whose frames take no longer than a 60 fps frame, with
+// transparent sprites as in the engine test. Doubling brackets it; then a
+// straight line through frame times across the bracket, which uses every
+// measurement instead of trusting the last few as a bisection would.
 int LargestAt60(const FrameFunction& frame) {
     int low = 0;
     int high = 250;
@@ -418,12 +429,22 @@ int LargestAt60(const FrameFunction& frame) {
         high *= 2;
         if (high > 1000000) return low;
     }
-    while (high - low > std::max(25, low / 50)) {
-        int mid = (low + high) / 2;
-        if (Measure(frame, mid, 0.0f) <= BENCH_FRAME_BUDGET_MS) low = mid;
-        else high = mid;
+    if (low == 0) low = high / 2;
+    double sumN = 0, sumT = 0, sumNN = 0, sumNT = 0;
+    for (int i = 0; i < BENCH_FIT_POINTS; i++) {
+        double n = low + (high - low) * static_cast<double>(i) / (BENCH_FIT_POINTS - 1);
+        double t = Measure(frame, static_cast<int>(n), 0.0f);
+        sumN += n;
+        sumT += t;
+        sumNN += n * n;
+        sumNT += n * t;
     }
-    return low;
+    double points = BENCH_FIT_POINTS;
+    double slope = (points * sumNT - sumN * sumT) / (points * sumNN - sumN * sumN);
+    double intercept = (sumT - slope * sumN) / points;
+    if (!(slope > 0)) return low;
+    double n = (BENCH_FRAME_BUDGET_MS - intercept) / slope;
+    return static_cast<int>(std::clamp(n, static_cast<double>(low) / 2, static_cast<double>(high) * 2));
 }
 
 bool OpenBenchDisplay(const char* renderer, int width, int height) {
@@ -435,6 +456,51 @@ bool OpenBenchDisplay(const char* renderer, int width, int height) {
         return false;
     }
     return true;
+}
+
+// The table rows of the OpenGL renderer and of the floor, frame for frame in
+// the same window.
+void MeasureOpenGlAndFloor(int width, int height, BenchRow& gl, BenchRow& floor) {
+    if (!OpenBenchDisplay(BENCH_RENDERERS[0], width, height)) return;
+    bool haveFloor = OpenFloor(width, height, width, height);
+    UseRendererContext();
+    std::vector<FrameFunction> pair = {MediaFrame};
+    if (haveFloor) pair.push_back([=](int n, float a) { FloorFrame(n, a, width, height); });
+    for (int a = 0; a < 2; a++) {
+        for (int c = 0; c < 4; c++) {
+            std::vector<FrameCost> cost =
+                MeasureTogether(pair, BENCH_COUNTS[c], BENCH_ALPHAS[a], BENCH_PAIR_SECONDS);
+            gl.ms[a][c] = cost[0].wallMs;
+            if (haveFloor) floor.ms[a][c] = cost[1].wallMs;
+        }
+    }
+    gl.available = true;
+    floor.available = haveFloor;
+    CloseFloor();
+    CloseDisplay();
+}
+
+void MeasureRenderer(const char* renderer, int width, int height, BenchRow& row) {
+    if (!OpenBenchDisplay(renderer, width, height)) return;
+    for (int a = 0; a < 2; a++)
+        for (int c = 0; c < 4; c++) row.ms[a][c] = Measure(MediaFrame, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
+    row.available = true;
+    CloseDisplay();
+}
+
+// The 60 fps load of a renderer, or of the floor (renderer -1) in the
+// OpenGL renderer's window; 0 when it cannot be opened.
+int SearchAt60(int renderer, int width, int height) {
+    if (!OpenBenchDisplay(BENCH_RENDERERS[std::max(renderer, 0)], width, height)) return 0;
+    int found = 0;
+    if (renderer >= 0) {
+        found = LargestAt60(MediaFrame);
+    } else if (OpenFloor(width, height, width, height)) {
+        found = LargestAt60([=](int n, float a) { FloorFrame(n, a, width, height); });
+        CloseFloor();
+    }
+    CloseDisplay();
+    return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -490,52 +556,30 @@ int main() {
         int height = BENCH_SIZES[s][1];
         BenchRow floor;
         BenchRow rows[3];
+        MeasureOpenGlAndFloor(width, height, rows[0], floor);
+        if (!iconNamed && !Bench.iconSource.empty()) {
+            std::printf("Icon: %s.\n", Bench.iconSource.c_str());
+            iconNamed = true;
+        }
+        for (int r = 1; r < 3; r++) MeasureRenderer(BENCH_RENDERERS[r], width, height, rows[r]);
 
-        // OpenGL and the floor, frame for frame in the same window.
-        if (OpenBenchDisplay(BENCH_RENDERERS[0], width, height)) {
-            if (!iconNamed) {
-                std::printf("Icon: %s.\n", Bench.iconSource.c_str());
-                iconNamed = true;
+        // The 60 fps loads, in rounds of alternating order; background load
+        // only ever lowers a count, so each keeps its best round.
+        for (int round = 0; round < BENCH_AT60_ROUNDS; round++) {
+            for (int i = 0; i < 4; i++) {
+                int r = round % 2 ? 2 - i : i - 1;  // -1 is the floor
+                BenchRow& row = r < 0 ? floor : rows[r];
+                if (row.available) row.at60 = std::max(row.at60, SearchAt60(r, width, height));
             }
-            std::printf("\n%dx%d%*s alpha   N=%-5d         N=%-5d         N=%-5d         N=%-5d    60 fps\n", width,
-                        height, 13, "", BENCH_COUNTS[0], BENCH_COUNTS[1], BENCH_COUNTS[2], BENCH_COUNTS[3]);
-            bool haveFloor = OpenFloor(width, height, width, height);
-            UseRendererContext();
-            std::vector<FrameFunction> pair = {MediaFrame};
-            if (haveFloor) pair.push_back([&](int n, float a) { FloorFrame(n, a, width, height); });
-            for (int a = 0; a < 2; a++) {
-                for (int c = 0; c < 4; c++) {
-                    std::vector<FrameCost> cost = MeasureTogether(pair, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
-                    rows[0].ms[a][c] = cost[0].wallMs;
-                    if (haveFloor) floor.ms[a][c] = cost[1].wallMs;
-                }
-            }
-            rows[0].available = true;
-            floor.available = haveFloor;
-            if (haveFloor) floor.at60 = LargestAt60(pair[1]);
-            rows[0].at60 = LargestAt60(pair[0]);
-            CloseFloor();
-            CloseDisplay();
-            PrintRow("floor (static buffer)", floor, nullptr);
-            PrintRow(BENCH_RENDERERS[0], rows[0], &floor);
-            if (floor.available) {
-                glOverFloor[s][0] = rows[0].ms[0][2] / floor.ms[0][2];
-                glOverFloor[s][1] = rows[0].ms[1][2] / floor.ms[1][2];
-            }
-        } else {
-            std::printf("\n%dx%d\n", width, height);
-            PrintRow(BENCH_RENDERERS[0], rows[0], nullptr);
         }
 
-        for (int r = 1; r < 3; r++) {
-            if (OpenBenchDisplay(BENCH_RENDERERS[r], width, height)) {
-                for (int a = 0; a < 2; a++)
-                    for (int c = 0; c < 4; c++) rows[r].ms[a][c] = Measure(MediaFrame, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
-                rows[r].at60 = LargestAt60(MediaFrame);
-                rows[r].available = true;
-                CloseDisplay();
-            }
-            PrintRow(BENCH_RENDERERS[r], rows[r], &floor);
+        std::printf("\n%dx%d%*s alpha   N=%-5d         N=%-5d         N=%-5d         N=%-5d    60 fps\n", width,
+                    height, 13, "", BENCH_COUNTS[0], BENCH_COUNTS[1], BENCH_COUNTS[2], BENCH_COUNTS[3]);
+        PrintRow("floor (static buffer)", floor, nullptr);
+        for (int r = 0; r < 3; r++) PrintRow(BENCH_RENDERERS[r], rows[r], &floor);
+        if (floor.available && rows[0].available) {
+            glOverFloor[s][0] = rows[0].ms[0][2] / floor.ms[0][2];
+            glOverFloor[s][1] = rows[0].ms[1][2] / floor.ms[1][2];
         }
         for (int r = 0; r < 3; r++) at60[s][r] = rows[r].available ? rows[r].at60 : 0;
     }
