@@ -62,13 +62,13 @@ std::string SfxFileName(int number) { return Right("000" + Str(number), 3) + ".w
 void LoadFonts() {
     int width = Program.DisplayWidth;
     for (int slot = 1; slot < ASSETS_FONT_SLOTS; ++slot) {
-        FontSpec spec = FontSlotSpec(slot, width);
-        Assets.Fonts[static_cast<size_t>(slot)] = LoadFont(spec.file, spec.size, 4);
+        FontSpec choice = FontSlotSpec(slot, width);
+        Assets.Fonts[static_cast<size_t>(slot)] = LoadFont(choice.file, choice.size, 4);
     }
     for (int family = 1; family <= 3; ++family) {
         for (int size = 0; size <= 8; ++size) {
-            FontSpec spec = SizedFontSpec(family, size, width);
-            Assets.SizedFonts[static_cast<size_t>((family - 1) * 10 + size)] = LoadFont(spec.file, spec.size, 4);
+            FontSpec choice = SizedFontSpec(family, size, width);
+            Assets.SizedFonts[static_cast<size_t>((family - 1) * 10 + size)] = LoadFont(choice.file, choice.size, 4);
         }
     }
 }

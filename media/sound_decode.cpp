@@ -56,18 +56,18 @@ public:
 bool DecodeWav(const std::vector<uint8_t>& bytes, TSound& sound) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
     {
         StrictWaveHint strict;
-        if (!SDL_LoadWAV_RW(source, 1, &spec, &data, &length)) return false;
+        if (!SDL_LoadWAV_RW(source, 1, &wavFormat, &data, &length)) return false;
     }
-    bool ok = spec.channels >= 1 && spec.freq >= AUDIO_MIN_SOURCE_RATE && spec.freq <= AUDIO_MAX_SOURCE_RATE;
-    int outChannels = std::min<int>(spec.channels, 2);
+    bool ok = wavFormat.channels >= 1 && wavFormat.freq >= AUDIO_MIN_SOURCE_RATE && wavFormat.freq <= AUDIO_MAX_SOURCE_RATE;
+    int outChannels = std::min<int>(wavFormat.channels, 2);
     SDL_AudioCVT convert{};
-    ok = ok && SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                 static_cast<Uint8>(outChannels), spec.freq) >= 0;
+    ok = ok && SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                                 static_cast<Uint8>(outChannels), wavFormat.freq) >= 0;
     // The converter works in place in a buffer len_mult times the input.
     int64_t workBytes = static_cast<int64_t>(length) * std::max(convert.len_mult, 1);
     ok = ok && length > 0 && workBytes <= AUDIO_MAX_SOUND_BYTES * 4 && length <= INT32_MAX;
@@ -90,7 +90,7 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, TSound& sound) {
     int64_t frames = convert.len_cvt / frameBytes;
     if (frames <= 0 || frames * frameBytes > AUDIO_MAX_SOUND_BYTES) return false;
     sound.channels = outChannels;
-    sound.rate = spec.freq;
+    sound.rate = wavFormat.freq;
     sound.frames = frames;
     sound.samples.resize(static_cast<size_t>(frames * outChannels));
     std::memcpy(sound.samples.data(), work.data(), static_cast<size_t>(frames * frameBytes));

@@ -66,11 +66,11 @@ TEST(AssetsFontTable, FontsFollowTheDisplayWidth) {
     const char* const families[14] = {"", "A", "A", "A", "A", "B", "B", "B", "A", "A", "C", "C", "C", "C"};
     for (const FontRow& row : rows) {
         for (int slot = 1; slot <= 13; ++slot) {
-            FontSpec spec = FontSlotSpec(slot, row.width);
+            FontSpec choice = FontSlotSpec(slot, row.width);
             std::string family = families[slot];
             std::string file = family == "A" ? row.familyA : family == "B" ? "Blue Highway.ttf" : "Acknowledge TT BRK.ttf";
-            EXPECT_EQ(spec.file, file) << "width " << row.width << " slot " << slot;
-            EXPECT_EQ(spec.size, row.sizes[slot]) << "width " << row.width << " slot " << slot;
+            EXPECT_EQ(choice.file, file) << "width " << row.width << " slot " << slot;
+            EXPECT_EQ(choice.size, row.sizes[slot]) << "width " << row.width << " slot " << slot;
         }
     }
     EXPECT_EQ(FontSlotSpec(0, 800).file, "");
@@ -86,9 +86,9 @@ TEST(AssetsFontTable, SizedFontsUseFactorAForAllFamilies) {
     for (const auto& [width, sizes] : rows) {
         for (int family = 1; family <= 3; ++family) {
             for (int size = 0; size <= 8; ++size) {
-                FontSpec spec = SizedFontSpec(family, size, width);
-                EXPECT_EQ(spec.size, sizes[static_cast<size_t>(size)]) << width << " " << family << " " << size;
-                EXPECT_EQ(spec.file, FontSlotSpec(family == 1 ? 1 : family == 2 ? 5 : 10, width).file);
+                FontSpec choice = SizedFontSpec(family, size, width);
+                EXPECT_EQ(choice.size, sizes[static_cast<size_t>(size)]) << width << " " << family << " " << size;
+                EXPECT_EQ(choice.file, FontSlotSpec(family == 1 ? 1 : family == 2 ? 5 : 10, width).file);
             }
         }
     }
