@@ -33,13 +33,9 @@ constexpr double SCENE_MEAN_TOLERANCE = 1.5;
 
 // Back to the SDL platform after a headless rendering, so that the next
 // test in this process opens real windows again.
-void UseRealMedia() {
+void BackToRealMedia() {
     ResetMedia();
-    if (!Media.headless) return;
-    if (Media.platformReady) Media.platform->Quit();
-    Media.platformReady = false;
-    Media.headless = false;
-    Media.platform = &SdlPlatformDriver;
+    UseRealMedia();
 }
 
 std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
@@ -168,9 +164,9 @@ class WindowRenderTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        UseRealMedia();
+        BackToRealMedia();
     }
-    void TearDown() override { UseRealMedia(); }
+    void TearDown() override { BackToRealMedia(); }
 };
 
 TEST_P(WindowRenderTest, DrawsTheHeadlessPicture) {
