@@ -9,6 +9,7 @@
 #include "shell/program.h"
 
 #include <cstddef>
+#include <cstdint>
 
 SoundEffectState SoundEffects;
 
@@ -23,6 +24,13 @@ float ClampToRange(float value, float low, float high) {
 }
 
 }  // namespace
+
+// The product of two volume settings (each meant as 0..100) as a fraction.
+// The setup file stores any value it reads, so the product is taken in 64 bits.
+float SettingsVolume(int volume, int master) {
+    const int64_t product = static_cast<int64_t>(volume) * static_cast<int64_t>(master);
+    return static_cast<float>(product) / 100.0f / 100.0f;
+}
 
 void PlaySound(int slot, float rate, float volume, float pan) {
     const int soundVolume = Program.Settings[SETTING_SOUND_VOLUME];
@@ -49,8 +57,7 @@ void PlaySound(int slot, float rate, float volume, float pan) {
     if (channel == 0) channel = AllocChannel();
     Cue(sound, channel);
 
-    const int product = soundVolume * Program.Settings[SETTING_MASTER_VOLUME];
-    SetVolume(channel, static_cast<float>(product) / 100.0f / 100.0f * volume);
+    SetVolume(channel, SettingsVolume(soundVolume, Program.Settings[SETTING_MASTER_VOLUME]) * volume);
     SetPan(channel, pan);
     SetRate(channel, rate);
     SetPaused(channel, false);
@@ -63,8 +70,7 @@ void PlayTune(int sound) {
     StopTune();
     SoundEffects.TuneChannel = AllocChannel();
     Cue(sound, SoundEffects.TuneChannel);
-    const int product = musicVolume * Program.Settings[SETTING_MASTER_VOLUME];
-    SetVolume(SoundEffects.TuneChannel, static_cast<float>(product) / 100.0f / 100.0f);
+    SetVolume(SoundEffects.TuneChannel, SettingsVolume(musicVolume, Program.Settings[SETTING_MASTER_VOLUME]));
     SetPaused(SoundEffects.TuneChannel, false);
 }
 

@@ -16,6 +16,10 @@ struct SoundEffectState {
 
 extern SoundEffectState SoundEffects;
 
+// The product of two volume settings (each meant as 0..100) as a fraction,
+// taken in 64 bits since the setup file keeps any number it reads.
+float SettingsVolume(int volume, int master);
+
 // Plays effect `slot` (1..200) on the next ring channel at a rate (0.25..4),
 // volume (0..1) and pan (-1..1); silent when the slot is empty or effects are off.
 void PlaySound(int slot, float rate = 1.0f, float volume = 1.0f, float pan = 0.0f);

@@ -3,6 +3,7 @@
 // its jingle, and the stored scores on the first display of the run.
 #include "frame/assets.h"
 
+#include "audio/sound_effects.h"
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
@@ -81,8 +82,7 @@ void ShowSplash() {
     Assets.SfxChannels[ASSETS_JINGLE_CHANNEL] = channel;
     if (channel != 0) {
         const auto& settings = Program.Settings;
-        int product = settings[SETTING_SOUND_VOLUME] * settings[SETTING_MASTER_VOLUME];
-        SetVolume(channel, static_cast<float>(product / 100.0 / 100.0));
+        SetVolume(channel, SettingsVolume(settings[SETTING_SOUND_VOLUME], settings[SETTING_MASTER_VOLUME]));
         SetPaused(channel, false);
     }
     Flip(-1);

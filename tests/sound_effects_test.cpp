@@ -111,6 +111,8 @@ TEST_F(SoundEffectsTest, EffectsAreClampedAndScaledBySettings) {
         {"infinities", 100, 100, inf, -inf, inf, 0.0f, 4.0f, 1.0f},
         {"in range kept", 100, 80, 1.5f, 0.5f, 0.25f, 0.4f, 1.5f, 0.25f},
         {"the integer product", 33, 33, 1.0f, 1.0f, 0.0f, 0.1089f, 1.0f, 0.0f},
+        // The setup file keeps any number it reads; the product must not wrap round.
+        {"settings far over 100", 50000, 50000, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         ClearAudioRecords();
@@ -220,6 +222,13 @@ TEST_F(SoundEffectsTest, TheTuneHasItsOwnChannel) {
     EXPECT_EQ(SoundEffects.TuneChannel, 0);
     EXPECT_EQ(AudioRecords().back().call, "Stop");
     StopTune();  // nothing left to stop
+
+    // Settings far over 100 give full volume, not a product that wrapped round.
+    Program.Settings[SETTING_MUSIC_VOLUME] = 50000;
+    Program.Settings[SETTING_MASTER_VOLUME] = 50000;
+    PlayTune(longSound);
+    ASSERT_NE(SoundEffects.TuneChannel, 0);
+    EXPECT_FLOAT_EQ(LastValue("SetVolume", SoundEffects.TuneChannel), 1.0f);
 }
 
 }  // namespace
