@@ -129,6 +129,9 @@ int AnyInputCode() {
     // F11 and F12 belong to the framework and can never be bound.
     if (KeyIsDown(KEY_F11) || KeyIsDown(KEY_F12)) return 0;
     for (int key = 1; key <= 255; key++) {
+        // Shift, Control and Alt are also held under their left and right
+        // codes; the side's code is the one with a name to show.
+        if (key == KEY_SHIFT || key == KEY_CONTROL || key == KEY_ALT) continue;
         if (KeyIsDown(key)) return key;
     }
     for (int j = 1; j <= Controls.JoystickCount && j <= CONTROL_JOYSTICK_MAX; j++) {
