@@ -312,6 +312,51 @@ TEST_F(RunnerGame, TheDeathSoundCutsInOnlyWhileTheTunePlays) {
     }
 }
 
+TEST_F(RunnerGame, ARunPlaysTheSameWithOrWithoutItsSpriteSheet) {
+    const std::string sheet = std::string(SHREW_DATA_DIR) + "/266/gfx.png";
+    // Sprites each tile kind draws besides its ground column.
+    const int spritesOfKind[] = {0, 1, 1, 4, 1, 5, 5};
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present ? "sheet present" : "sheet missing");
+        ResetFrameModules();
+        SetUp();
+        // The throw-away game folder has no gfx.png, so the load leaves an empty handle.
+        GameAssets.GameSprites = LoadAnimImageFile(present ? sheet : "gfx.png", 64, 64, 0, 100, 3);
+        ASSERT_EQ(GameAssets.GameSprites != 0, present);
+        std::vector<int> course = CourseOf(0);
+        int mainSprites = 0;
+        int groundSprites = 0;
+        FrameCheck = [&] {
+            if (Runner.FramesPlayed != 1) return;
+            mainSprites = Draw.SpritesDrawn[SPRITES_MAIN];
+            groundSprites = Draw.SpritesDrawn[SPRITES_GLOW];
+        };
+        Hold(KEY_RIGHT);
+        RunGame();
+        // Frame 1 shows tiles 0..20 (x = 0 .. 1280): their sprites, the runner and its two streaks.
+        int expectedMain = 3;
+        for (int n = 0; n <= 20; n++) expectedMain += spritesOfKind[course[n]];
+        EXPECT_EQ(mainSprites, expectedMain);
+        EXPECT_EQ(groundSprites, 21 * 8);
+        EXPECT_EQ(Runner.DeathFrame, 22);
+        EXPECT_EQ(Runner.Play.endReason, RUNNER_END_DEATH);
+        ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
+        EXPECT_EQ(ScoreFile.LocalScores.front().Score, 13);
+        EXPECT_FALSE(TextsNamed("Game Over").empty());
+    }
+}
+
+TEST_F(RunnerGame, TheScoreLineShowsTheLastEightDigits) {
+    FrameCheck = [] {
+        if (Runner.FramesPlayed == 1) Runner.Play.bonusPoints = 123456789;
+        if (Runner.FramesPlayed == 2) Runner.Play.endReason = RUNNER_END_QUIT;
+    };
+    RunGame();
+    EXPECT_EQ(TextsNamed("Score 00000000").size(), 1u);
+    EXPECT_EQ(TextsNamed("Score 23456789").size(), 1u);
+    EXPECT_EQ(ScoreFile.LocalScores.front().Score, 123456789);
+}
+
 TEST_F(RunnerGame, QuitFromThePauseMenuStillEndsWithGameOverAndAQuitRecord) {
     Pause = PauseState{};
     Pause.PollInput = ReleaseEscape;
