@@ -2,8 +2,9 @@
 // as one line (scrambled and plain), through the codec, and as a whole
 // "nuscores.dat". Checks that what decodes re-encodes to the same record,
 // that the codec gives back what it scrambled, and that a loaded file saves
-// and loads back unchanged. Built for libFuzzer with clang, and linked with a
-// small replay main for the corpus test.
+// and loads back unchanged, the lines it could not read included. Built for
+// libFuzzer with clang, and linked with a small replay main for the corpus
+// test.
 #include "media/media.h"
 #include "scores/codec.h"
 #include "scores/score_file.h"
@@ -78,6 +79,9 @@ void CheckFile(const std::string& bytes) {
     Program = ProgramState{};
     LoadScores();
     ChangeDirectory(previous);
+    Require(!ScoreFile.FileUnreadable, "a written score file does not read");
+    Require(ScoreFile.KeptLines == loaded.KeptLines, "unread lines changed through a save");
+    Require(ScoreFile.KeptLoginLine == loaded.KeptLoginLine, "an unread login line changed through a save");
     Require(ScoreFile.LocalScores.size() == loaded.LocalScores.size(), "records lost through a save");
     for (size_t i = 0; i < loaded.LocalScores.size(); i++) {
         Require(SameRecord(ScoreFile.LocalScores[i], loaded.LocalScores[i]), "a record changed through a save");

@@ -1,17 +1,24 @@
 // Score records and the local score file. The first line holds the online
 // login under its own key; every further line is one run under the default
 // key, newest first. A line that does not decode or holds no record is
-// skipped, so a damaged file still gives every sound record it has. Saving
-// writes a temporary file in the game folder and renames it over the old
-// one, so an interrupted save leaves the previous file whole.
+// skipped, so a damaged file still gives every sound record it has. Lines
+// that look like scrambled records (hex of a record's length) are kept and
+// written back unchanged after the records, so a save never destroys what
+// this run could not read (a file brought over from another week's folder,
+// under another key, comes through whole); other junk is dropped. A file
+// that is there but cannot be read at all is never replaced. Saving writes a
+// temporary file in the game folder and renames it over the old one, so an
+// interrupted save leaves the previous file whole.
 #include "scores/score_file.h"
 
 #include "controls/text_field.h"
+#include "frame/debug_log.h"
 #include "media/media.h"
 #include "scores/codec.h"
 #include "shell/program.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 ScoreFileState ScoreFile;
@@ -19,9 +26,10 @@ ScoreFileState ScoreFile;
 namespace {
 
 // The leading decimal number of a text as 64 bits, saturating; 0 when none.
+// Leading blanks and control characters are skipped, as ToInt skips them.
 int64_t ToInt64(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) i++;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     uint64_t magnitude = 0;
@@ -64,6 +72,31 @@ public:
 private:
     std::vector<std::string> fields_;
 };
+
+// The login a failed decode of the first line leaves: "XXX" and the
+// missing-field mark, or that mark as the title screen shows it ("___").
+bool LoginIsTheFailedDecode() {
+    if (Program.UserName != SCRAMBLE_FAILED) return false;
+    const std::string mark = FIELD_END;
+    if (Program.UserPassword.size() != mark.size()) return false;
+    for (size_t i = 0; i < mark.size(); i++)
+        if (Program.UserPassword[i] != mark[i] && Program.UserPassword[i] != '_') return false;
+    return true;
+}
+
+// Whether a line that gave no record may still be one under another key:
+// only hex, and no longer than any record could be.
+bool WorthKeeping(const std::string& line) {
+    if (line.empty() || line.size() > SCORE_KEPT_LINE_MAX) return false;
+    for (char c : line)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string LoginLine() {
+    if (!ScoreFile.KeptLoginLine.empty() && LoginIsTheFailedDecode()) return ScoreFile.KeptLoginLine;
+    return Scramble(Program.UserName + "|" + Program.UserPassword, Program.CredentialKey);
+}
 
 }  // namespace
 
@@ -123,23 +156,36 @@ bool DecodeScoreLine(const std::string& line, Scores& record) {
 }
 
 void LoadScores() {
+    ScoreFile.FileUnreadable = false;
+    ScoreFile.KeptLoginLine.clear();
+    ScoreFile.KeptLines.clear();
     if (PathKind(SCORE_FILE_NAME) == 0) return;
     const int stream = OpenRead(SCORE_FILE_NAME);
-    // A file that cannot be read leaves the history and login as they are.
-    if (stream == 0) return;
+    // A file that cannot be read leaves the history and login as they are,
+    // and is itself left alone by every save of this run.
+    if (stream == 0) {
+        ScoreFile.FileUnreadable = true;
+        LogLine(std::string("\tCould not read ") + SCORE_FILE_NAME + " : it is kept and new scores are not saved");
+        return;
+    }
 
-    const std::string credentials = Unscramble(ReadLine(stream), Program.CredentialKey);
+    const std::string loginLine = ReadLine(stream);
+    const std::string credentials = Unscramble(loginLine, Program.CredentialKey);
     Program.UserName = GetField(credentials, "|", 1);
     Program.UserPassword = GetField(credentials, "|", 2);
+    if (credentials == SCRAMBLE_FAILED && WorthKeeping(loginLine)) ScoreFile.KeptLoginLine = loginLine;
 
     ScoreFile.LocalScores.clear();
     ScoreFile.RecordCount = 0;
     do {
+        const std::string line = ReadLine(stream);
         Scores record;
-        if (DecodeScoreLine(ReadLine(stream), record)) {
+        if (DecodeScoreLine(line, record)) {
             if (ScoreFile.RecordCount == 0) Program.PlayerName = record.Name;
             ScoreFile.RecordCount++;
             ScoreFile.LocalScores.push_back(std::move(record));
+        } else if (WorthKeeping(line)) {
+            ScoreFile.KeptLines.push_back(line);
         }
     } while (!Eof(stream));
     SortScores(ScoreFile.LocalScores);
@@ -147,21 +193,33 @@ void LoadScores() {
 }
 
 bool SaveScores() {
-    const int stream = OpenWrite(SCORE_FILE_TEMP);
-    if (stream == 0) return false;
+    // Replacing a file this run could not read would leave only this run's
+    // games. Once it is gone (removed by hand) there is nothing to lose.
+    if (ScoreFile.FileUnreadable && PathKind(SCORE_FILE_NAME) != 0) {
+        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be read");
+        return false;
+    }
 
-    WriteLine(stream, Scramble(Program.UserName + "|" + Program.UserPassword, Program.CredentialKey));
+    const int stream = OpenWrite(SCORE_FILE_TEMP);
+    if (stream == 0) {
+        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_TEMP + " could not be created");
+        return false;
+    }
+
+    WriteLine(stream, LoginLine());
     SortScores(ScoreFile.LocalScores);
     for (const Scores& record : ScoreFile.LocalScores) {
         if (record.GameMode < 0) continue;
         WriteLine(stream, Scramble(ScoreLine(record), ""));
     }
+    for (const std::string& line : ScoreFile.KeptLines) WriteLine(stream, line);
 
     // The old file is replaced only by a complete new one on disk.
     const bool flushed = FlushStream(stream, true);
     const bool closed = CloseStream(stream);
     if (!flushed || !closed || !RenameFile(SCORE_FILE_TEMP, SCORE_FILE_NAME)) {
         RemoveFile(SCORE_FILE_TEMP);
+        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be written");
         return false;
     }
     return true;

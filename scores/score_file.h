@@ -30,10 +30,23 @@ struct Scores {
     int Compare(const Scores& other) const;
 };
 
+// The longest line a save carries over without reading it; a record line
+// is a few hundred characters.
+constexpr size_t SCORE_KEPT_LINE_MAX = 4096;
+
 struct ScoreFileState {
     std::vector<Scores> LocalScores;   // this machine's history, newest first after every sort
     std::vector<Scores> OnlineScores;  // from the score service; never saved
     int RecordCount = 0;               // records read by the last load
+    // The file was there at the last load but could not be read: it still
+    // holds a history this run never saw, so saves leave it alone.
+    bool FileUnreadable = false;
+    // The first line as read when it did not decode; written back in its
+    // place as long as the login is still the one the failed decode gave.
+    std::string KeptLoginLine;
+    // Hex lines that gave no record (damaged, or scrambled under another
+    // key), written back unchanged after the records.
+    std::vector<std::string> KeptLines;
 };
 
 extern ScoreFileState ScoreFile;
@@ -55,9 +68,11 @@ bool ParseScoreLine(const std::string& plain, Scores& record);
 bool DecodeScoreLine(const std::string& line, Scores& record);
 
 // Reads the stored runs and login from the game folder (start-up, once).
+// A file that is there but cannot be read is logged and marked unreadable.
 void LoadScores();
 
-// Writes the login and runs to the game folder, replacing the file in one
-// step; false (and the old file kept) when it could not be written. Called
-// at closing and right after every finished run.
+// Writes the login, the runs and the kept lines to the game folder, replacing
+// the file in one step; false (and the old file kept) when it could not be
+// written or was unreadable at the last load. Called at closing and right
+// after every finished run.
 bool SaveScores();

@@ -1,6 +1,8 @@
 // The score records and the local score file: save and load round trips, the
 // credential line, the newest-first order, damaged files that must load what
-// is sound and skip the rest, and saves that never destroy the old file.
+// is sound and skip the rest, and saves that never destroy the old file, the
+// lines it could not read or a file it could not open.
+#include "frame/debug_log.h"
 #include "media/media.h"
 #include "scores/codec.h"
 #include "scores/score_file.h"
@@ -13,6 +15,9 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,6 +33,15 @@ protected:
         BuildDefaultKey();
         ASSERT_TRUE(ChangeDirectory(tree.Game()));
     }
+    void TearDown() override { CloseDebugLog(); }
+
+    // Opens "Debug.txt" in Files/, as start-up does, and comes back.
+    void OpenLog() const {
+        ASSERT_TRUE(ChangeDirectory(tree.Files()));
+        OpenDebugLog();
+        ASSERT_TRUE(ChangeDirectory(tree.Game()));
+    }
+    std::string LogText() const { return TempTree::ReadBytes(tree.Files() + "Debug.txt"); }
 
     std::string FilePath() const { return tree.Game() + SCORE_FILE_NAME; }
     void WriteFile(const std::string& bytes) const { TempTree::WriteBytes(FilePath(), bytes); }
@@ -49,6 +63,19 @@ std::string CredentialLine(const std::string& user, const std::string& password)
 }
 
 std::string RecordLine(const Scores& record) { return Scramble(ScoreLine(record), ""); }
+
+// Puts a bound local socket at path: it exists, cannot be opened as a file
+// even by the super-user, and a rename would replace it.
+void MakeSocketAt(const std::string& path) {
+    std::filesystem::remove(path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    close(fd);
+}
 
 void ExpectSameRecord(const Scores& a, const Scores& b) {
     EXPECT_EQ(a.Score, b.Score);
@@ -271,6 +298,149 @@ TEST_F(ScoreFileTest, FailedSaveKeepsTheOldFile) {
     LoadScores();
     ASSERT_EQ(ScoreFile.LocalScores.size(), 2u);
     EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Second");
+}
+
+TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
+    OpenLog();
+    const std::string history = CredentialLine("u", "p") + "\r\n" + RecordLine(Record(500, "Old", 9, 0)) + "\r\n";
+    struct Case {
+        const char* what;
+        void (*makeUnreadable)(const std::string& path);
+        void (*makeReadable)(const std::string& path);
+    };
+    const std::vector<Case> cases = {
+        {"a folder in the file's place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+             TempTree::WriteBytes(path + "/inside", "x");
+         },
+         [](const std::string& path) { std::filesystem::remove_all(path); }},
+        {"a socket in the file's place", [](const std::string& path) { MakeSocketAt(path); },
+         [](const std::string& path) { std::filesystem::remove(path); }},
+        {"a file without read permission",
+         [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::none); },
+         [](const std::string& path) { std::filesystem::remove(path); }},
+    };
+    for (const Case& c : cases) {
+        WriteFile(history);
+        c.makeUnreadable(FilePath());
+        // The super-user reads any file: there the permission case proves nothing.
+        if (access(FilePath().c_str(), R_OK) == 0 && std::filesystem::is_regular_file(FilePath())) {
+            c.makeReadable(FilePath());
+            continue;
+        }
+        const std::filesystem::file_time_type stamp = std::filesystem::last_write_time(FilePath());
+
+        ScoreFile = ScoreFileState{};
+        Program = ProgramState{};
+        LoadScores();
+        EXPECT_TRUE(ScoreFile.LocalScores.empty()) << c.what;
+        EXPECT_EQ(Program.PlayerName, "Player") << c.what;
+        // A run is played and stored; the game goes on without saving it.
+        ScoreFile.LocalScores.push_back(Record(1, "New", 10, 1));
+        EXPECT_FALSE(SaveScores()) << c.what;
+        EXPECT_FALSE(SaveScores()) << c.what;
+        EXPECT_EQ(std::filesystem::last_write_time(FilePath()), stamp) << c.what;
+        EXPECT_FALSE(TempTree::Exists(tree.Game() + SCORE_FILE_TEMP)) << c.what;
+        EXPECT_NE(LogText().find("\tCould not read nuscores.dat"), std::string::npos) << c.what;
+        EXPECT_NE(LogText().find("\tScores not saved : nuscores.dat could not be read\r\n"), std::string::npos)
+            << c.what;
+
+        // Once the file is gone there is no history left to lose.
+        c.makeReadable(FilePath());
+        ASSERT_TRUE(SaveScores()) << c.what;
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        ASSERT_EQ(ScoreFile.LocalScores.size(), 1u) << c.what;
+        EXPECT_EQ(ScoreFile.LocalScores[0].Name, "New") << c.what;
+    }
+
+    // A later load of a readable file lifts the guard.
+    WriteFile(history);
+    ScoreFile.FileUnreadable = true;
+    LoadScores();
+    EXPECT_FALSE(ScoreFile.FileUnreadable);
+    EXPECT_TRUE(SaveScores());
+}
+
+TEST_F(ScoreFileTest, LinesThatGaveNoRecordAreWrittenBackUnchanged) {
+    const Scores a = Record(10, "Ann", 300, 0);
+    const Scores b = Record(20, "Bob", 200, 1);
+    // A record from another week's folder, scrambled under that week's key.
+    Program.WeekNumber = 265;
+    BuildDefaultKey();
+    const std::string foreign = RecordLine(Record(99, "Elsewhere", 400, 2));
+    Program.WeekNumber = ProgramState{}.WeekNumber;
+    BuildDefaultKey();
+    std::string damaged = RecordLine(b);
+    damaged[10] = damaged[10] == '0' ? '1' : '0';
+    const std::string notARecord = Scramble("no bar here", "");
+    // Junk that could never be a scrambled record is dropped: not hex, or
+    // longer than any record.
+    const std::vector<std::string> kept = {foreign, damaged, notARecord};
+    WriteFile(CredentialLine("u", "p") + "\r\n" + foreign + "\r\n" + RecordLine(a) + "\r\n\r\n" + damaged + "\n" +
+              "5|\r\n   \r\njunk \xA3 line\r\n" + notARecord + "\r\n" + RecordLine(b) + "\r\n  padded  \r\n" +
+              std::string(SCORE_KEPT_LINE_MAX + 1, 'A') + "\r\n");
+
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 2u);
+    EXPECT_EQ(ScoreFile.KeptLines, kept);
+    ScoreFile.LocalScores.push_back(Record(30, "Cy", 500, 2));
+    ASSERT_TRUE(SaveScores());
+
+    // The records first, newest first, then the kept lines as they were read;
+    // blank lines carry nothing and are gone.
+    std::string expected = CredentialLine("u", "p") + "\r\n" + RecordLine(Record(30, "Cy", 500, 2)) + "\r\n" +
+                           RecordLine(a) + "\r\n" + RecordLine(b) + "\r\n";
+    for (const std::string& line : kept) expected += line + "\r\n";
+    EXPECT_EQ(TempTree::ReadBytes(FilePath()), expected);
+
+    // Saving again neither loses nor repeats them.
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    EXPECT_EQ(ScoreFile.LocalScores.size(), 3u);
+    EXPECT_EQ(Program.PlayerName, "Cy");
+    ASSERT_TRUE(SaveScores());
+    EXPECT_EQ(TempTree::ReadBytes(FilePath()), expected);
+
+    // Back in its own week the foreign record reads again.
+    Program.WeekNumber = 265;
+    BuildDefaultKey();
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
+    EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Elsewhere");
+}
+
+TEST_F(ScoreFileTest, UndecodableLoginLineIsKeptUntilALoginReplacesIt) {
+    const std::string damagedLogin = "0123456789ABCDEF0123456789ABCDEF";
+    const std::string run = RecordLine(Record(55, "Cat", 10, 0));
+    struct Case {
+        const char* what;
+        std::string firstLine;
+        std::string user, password;  // the login at save time
+        std::string expectedFirstLine;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", damagedLogin, "XXX", "-+-", damagedLogin},
+        {"as the title screen shows it", damagedLogin, "XXX", "___", damagedLogin},
+        {"a new login", damagedLogin, "bob", "pw", CredentialLine("bob", "pw")},
+        {"a new password", damagedLogin, "XXX", "pw", CredentialLine("XXX", "pw")},
+        {"a blank first line keeps nothing", "  ", "XXX", "-+-", CredentialLine("XXX", "-+-")},
+        {"nor does junk", "not a login", "XXX", "-+-", CredentialLine("XXX", "-+-")},
+        {"a sound login is written afresh", CredentialLine("amy", "x"), "amy", "x", CredentialLine("amy", "x")},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.firstLine + "\r\n" + run + "\r\n");
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        ASSERT_EQ(ScoreFile.LocalScores.size(), 1u) << c.what;
+        Program.UserName = c.user;
+        Program.UserPassword = c.password;
+        ASSERT_TRUE(SaveScores()) << c.what;
+        EXPECT_EQ(TempTree::ReadBytes(FilePath()), c.expectedFirstLine + "\r\n" + run + "\r\n") << c.what;
+    }
 }
 
 TEST(ScoreBits, TestBit) {
