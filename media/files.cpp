@@ -85,6 +85,12 @@ bool Eof(int stream) {
     return false;
 }
 
+bool StreamFailed(int stream) {
+    TStream* s = StreamAt(stream);
+    if (!s) return true;
+    return s->failed || std::ferror(s->file) != 0;
+}
+
 bool CloseStream(int stream) {
     TStream* s = StreamAt(stream);
     if (!s) return false;

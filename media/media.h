@@ -263,6 +263,7 @@ int OpenWrite(const std::string& path);  // stream or 0; replaces the file
 std::string ReadLine(int stream);  // up to LF or a zero byte; CR dropped
 void WriteLine(int stream, const std::string& text);  // text, CR, LF
 bool Eof(int stream);  // nothing more to read
+bool StreamFailed(int stream);  // a read or write went wrong (so an end of reading may not be the end of the file)
 bool CloseStream(int stream);  // false when buffered data could not be written
 bool FlushStream(int stream, bool toDisk = true);  // writes buffered data, and syncs it to disk when asked
 int PathKind(const std::string& path);  // 0 none, 1 file, 2 directory

@@ -93,6 +93,12 @@ bool WorthKeeping(const std::string& line) {
     return true;
 }
 
+// The file holds a history this run has not seen whole: saves leave it alone.
+void MarkUnreadable() {
+    ScoreFile.FileUnreadable = true;
+    LogLine(std::string("\tCould not read ") + SCORE_FILE_NAME + " : it is kept and new scores are not saved");
+}
+
 std::string LoginLine() {
     if (!ScoreFile.KeptLoginLine.empty() && LoginIsTheFailedDecode()) return ScoreFile.KeptLoginLine;
     return Scramble(Program.UserName + "|" + Program.UserPassword, Program.CredentialKey);
@@ -164,8 +170,7 @@ void LoadScores() {
     // A file that cannot be read leaves the history and login as they are,
     // and is itself left alone by every save of this run.
     if (stream == 0) {
-        ScoreFile.FileUnreadable = true;
-        LogLine(std::string("\tCould not read ") + SCORE_FILE_NAME + " : it is kept and new scores are not saved");
+        MarkUnreadable();
         return;
     }
 
@@ -188,6 +193,10 @@ void LoadScores() {
             ScoreFile.KeptLines.push_back(line);
         }
     } while (!Eof(stream));
+    // A read that failed part way leaves the rest of the history unseen.
+    if (StreamFailed(stream)) {
+        MarkUnreadable();
+    }
     SortScores(ScoreFile.LocalScores);
     CloseStream(stream);
 }

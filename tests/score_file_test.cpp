@@ -318,6 +318,14 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
          [](const std::string& path) { std::filesystem::remove_all(path); }},
         {"a socket in the file's place", [](const std::string& path) { MakeSocketAt(path); },
          [](const std::string& path) { std::filesystem::remove(path); }},
+        // Reading the memory file fails at its first byte, as a disk error
+        // part way through a real file would.
+        {"a file whose reading fails",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_symlink("/proc/self/mem", path);
+         },
+         [](const std::string& path) { std::filesystem::remove(path); }},
         {"a file without read permission",
          [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::none); },
          [](const std::string& path) { std::filesystem::remove(path); }},
@@ -326,7 +334,8 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
         WriteFile(history);
         c.makeUnreadable(FilePath());
         // The super-user reads any file: there the permission case proves nothing.
-        if (access(FilePath().c_str(), R_OK) == 0 && std::filesystem::is_regular_file(FilePath())) {
+        if (!std::filesystem::is_symlink(FilePath()) && access(FilePath().c_str(), R_OK) == 0 &&
+            std::filesystem::is_regular_file(FilePath())) {
             c.makeReadable(FilePath());
             continue;
         }
