@@ -170,7 +170,8 @@ void DrawTextAt(const std::string& text, float x, float y) {
                      static_cast<float>(g.x) / tw, static_cast<float>(g.y) / th,
                      static_cast<float>(g.x + g.w) / tw, static_cast<float>(g.y + g.h) / th);
         }
-        pen += g.advance;
+        // The pen moves as TextWidthOf counts, so aligned text ends where it was measured to.
+        pen = static_cast<float>(Trunc(static_cast<double>(pen) + g.advance));
     }
 }
 
