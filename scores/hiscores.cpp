@@ -24,7 +24,7 @@ bool Matches(const Scores& r, int mode, int level, int flags) {
     return r.Level == level && r.GameMode == mode && r.GameFlags == flags;
 }
 
-// The low 32 bits of a score, as the screen's result and maxScore keep it.
+// The low 32 bits of a score, as the screen's result keeps it.
 int64_t Low32(int64_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
@@ -40,7 +40,9 @@ int64_t GraphHeight(int64_t score, int64_t maxScore) {
 
 // Fills Hiscores.TopTable with list indices, highest Score first; of equal
 // scores the one earlier in the list (the newer run) stays above. Returns
-// maxScore, never 0.
+// maxScore, the graph's full height, never 0. It keeps all 64 bits: cut to 32
+// bits, a score of 2^31 or more (the table shows 12 digits) would turn it
+// negative or 0 and throw every point of the graph off its area.
 int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int flags) {
     auto& table = Hiscores.TopTable;
     table.fill(NO_RECORD);
@@ -48,7 +50,7 @@ int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int fl
     for (size_t i = 0; i < list.size(); i++) {
         const Scores& r = list[i];
         if (!Matches(r, mode, level, flags)) continue;
-        if (r.Score > maxScore) maxScore = Low32(r.Score);
+        if (r.Score > maxScore) maxScore = r.Score;
         int freeSlot = 0;
         int pos = 0;
         for (int j = HISCORE_TABLE_ROWS; j >= 1; j--) {

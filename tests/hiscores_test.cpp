@@ -1,11 +1,13 @@
 // The hiscore screen over a list of runs: ranking into the 25-row table
 // (ties, filters, the best local run), pruning a shown list to its 50 newest
-// runs plus its best, the rows and details it draws, choosing a run by
-// pointer, and the graph's scroll limits.
+// runs plus its best, the rows and details it draws, the earned badges,
+// choosing a run by pointer, the graph's points and its scroll limits.
 #include "frame_test_support.h"
 
 #include "scores/hiscores.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,26 @@ protected:
     static void PointAt(int x, int y) {
         Frame.PointerX = x;
         Frame.PointerY = y;
+    }
+    // A sheet of solid white cells, centre-handled like the game's own sheets.
+    int WhiteSheet(const std::string& name, int cell, int columns, int rows, int frames) {
+        TPixmap pixmap;
+        pixmap.width = cell * columns;
+        pixmap.height = cell * rows;
+        pixmap.pixels.assign(static_cast<size_t>(pixmap.width) * static_cast<size_t>(pixmap.height) * 4, 255);
+        const std::string path = tree.Game() + name;
+        EXPECT_TRUE(SavePng(pixmap, path, 1));
+        SetAutoMidHandle(true);
+        return LoadAnimImageFile(path, cell, cell, 0, frames, 3);
+    }
+    // The window pixel under a virtual point (the 800 x 600 window shows 1280 x 960).
+    static std::array<int, 3> PixelAt(int x, int y) {
+        TPixmap pixel = GrabPixmap(x * 5 / 8, y * 5 / 8, 1, 1);
+        if (pixel.pixels.size() < 3) return {-1, -1, -1};
+        return {pixel.pixels[0], pixel.pixels[1], pixel.pixels[2]};
+    }
+    static void ExpectColour(const std::array<int, 3>& pixel, const std::array<int, 3>& colour) {
+        for (size_t c = 0; c < 3; c++) EXPECT_NEAR(pixel[c], colour[c], 2) << "channel " << c;
     }
 };
 
@@ -245,6 +267,76 @@ TEST_F(HiscoreScreen, TheGraphScrollsInStepsWithinItsLimits) {
     EXPECT_EQ(Hiscores.GraphScroll, 1000);
     for (int i = 0; i < 200; i++) Draw(list, 0, 1);
     EXPECT_EQ(Hiscores.GraphScroll, 0);
+}
+
+TEST_F(HiscoreScreen, GraphPointsRiseWithTheScoreUpToTheBestRun) {
+    Assets.IconsSmooth = WhiteSheet("marker.png", 16, 8, 8, 64);
+    ASSERT_NE(Assets.IconsSmooth, 0);
+    struct Case {
+        const char* what;
+        std::vector<int64_t> scores;  // newest first
+        std::vector<int> heights;     // s of each column
+    };
+    const Case cases[] = {
+        {"scaled to the best run", {300, 150, 0}, {150, 75, 0}},
+        {"all scores 0 lie on the bottom line", {0, 0, 0}, {0, 0, 0}},
+        {"scores of twelve digits", {200000000000, 100000000000, 0}, {150, 75, 0}},
+        {"scores of whole multiples of 2^32", {8589934592, 4294967296, 0}, {150, 75, 0}},
+    };
+    const int H = 960;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Scores> list;
+        for (int64_t score : c.scores) list.push_back(MakeRun(score));
+        SetClsColor(0, 0, 0);
+        Cls();
+        Draw(list, 0, 1);
+        for (size_t i = 0; i < c.heights.size(); i++) {
+            SCOPED_TRACE(i);
+            // The newest column is at 1280 - 24, each older one 18 further left;
+            // the marker is tinted (255 - s, 255, 80). Its lower left quarter
+            // is clear of the joining lines.
+            const int gx = 1256 - 18 * static_cast<int>(i);
+            const int s = c.heights[i];
+            ExpectColour(PixelAt(gx - 4, H - 10 - s + 4), {255 - s, 255, 80});
+        }
+    }
+}
+
+TEST_F(HiscoreScreen, OnlyEarnedBadgesAreDrawnAndAMissingSheetIsHarmless) {
+    struct Case {
+        const char* what;
+        bool sheet;
+        int badges;
+        std::vector<int> lit;  // badges 1..16 drawn
+    };
+    const Case cases[] = {
+        {"badges 1, 3 and 16 earned", true, 1 | 4 | (1 << 15), {1, 3, 16}},
+        {"none earned", true, 0, {}},
+        {"every badge earned but no sheet loaded", false, 0x3FFFFFFF, {}},
+    };
+    const int badgeSheet = WhiteSheet("white_badges.png", 64, 4, 4, 16);
+    ASSERT_NE(badgeSheet, 0);
+    const int H = 960;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Assets.BadgesImage = c.sheet ? badgeSheet : 0;
+        std::vector<Scores> list = {MakeRun(5)};
+        list[0].Badges = c.badges;
+        Hiscores.SelectionIndex = 1;
+        SetClsColor(0, 0, 0);
+        Cls();
+        Draw(list, 0, 1);
+        ASSERT_TRUE(Hiscores.SelectedRecord.has_value());
+        for (int k = 1; k <= HISCORE_DEFAULT_BADGES; k++) {
+            SCOPED_TRACE(k);
+            const bool lit = std::find(c.lit.begin(), c.lit.end(), k) != c.lit.end();
+            // Badge k is a 64-unit cell at zoom 0.28 with its top left at
+            // (x + 11 + 20 (k - 1), H - 639), on the card (white at 0.6 over black).
+            const int grey = lit ? 255 : 153;
+            ExpectColour(PixelAt(PANEL_X + 11 + 20 * (k - 1) + 9, H - 639 + 9), {grey, grey, grey});
+        }
+    }
 }
 
 TEST_F(HiscoreScreen, ExtremeScoresDrawWithoutFault) {

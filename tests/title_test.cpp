@@ -2,11 +2,13 @@
 // on the second pass and not again until it was let go; Up and Down change
 // the difficulty once per press and never start a game; the Escape that ends
 // a game does not leave the screen; the tabs latch; the panel, the fonts and
-// the slide-in follow the display; credentials lose the characters the score
-// service cannot carry.
+// the slide-in follow the display; at rest the logo stands on the middle line
+// and the widest hiscores stay on screen at every display width; credentials
+// lose the characters the score service cannot carry.
 #include "shell/title.h"
 
 #include "frame_test_support.h"
+#include "game/game_assets.h"
 #include "game/runner.h"
 #include "scores/hiscores.h"
 #include "scores/score_file.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -50,6 +53,9 @@ struct TitleLog {
     std::vector<TInputEvent> atGame;
     // Passes after which the test gives up and leaves.
     int passLimit = 400;
+    // The window's pixels after this pass's frame was shown.
+    int grabPass = 0;
+    TPixmap grabbed;
 };
 
 TitleLog Log;
@@ -66,6 +72,7 @@ void RecordGame() {
 }
 
 void WatchPass() {
+    if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Program.DisplayWidth, Program.DisplayHeight);
     Log.difficulties.push_back(Program.Difficulty);
     Log.tabs.push_back(Title.Tab);
     auto it = Log.afterPass.find(Title.Passes);
@@ -233,7 +240,102 @@ TEST_F(TitleWorld, PromptLogoSideAndMenuSlideIntoPlace) {
     EXPECT_TRUE(Texts("2.Online").empty());
 }
 
+TEST_F(TitleWorld, AtRestTheLogoStandsOnTheMiddleLineAboveThePrompt) {
+    TPixmap white;
+    white.width = 400;
+    white.height = 100;
+    white.pixels.assign(400 * 100 * 4, 255);
+    ASSERT_TRUE(SavePng(white, tree.Game() + "white_logo.png", 1));
+    GameAssets.GameLogo = LoadImageFile(tree.Game() + "white_logo.png");
+    ASSERT_NE(GameAssets.GameLogo, 0);
+    Log.grabPass = TITLE_SLIDE_STEPS;
+    RunTitle(TITLE_SLIDE_STEPS);
+    GameAssets.GameLogo = 0;
+    ASSERT_EQ(Log.grabbed.width, 800);
+
+    // The logo is centred on the prompt's x, (1280 - 415) / 2 = 432, with its
+    // lower edge on y = 480; its left and right ends stay clear of the prompt.
+    struct Probe {
+        int x;
+        int y;
+        bool logo;
+    };
+    const Probe probes[] = {{432 - 190, 480 - 4, true},  {432 + 190, 480 - 4, true},  {432 - 190, 480 + 4, false},
+                            {432 - 190, 380 + 4, true},  {432 - 190, 380 - 4, false}, {432 - 208, 430, false},
+                            {432 + 208, 430, false}};
+    for (const Probe& p : probes) {
+        const size_t at = (static_cast<size_t>(p.y * 5 / 8) * 800 + static_cast<size_t>(p.x * 5 / 8)) * 4;
+        const bool white = Log.grabbed.pixels[at] > 240 && Log.grabbed.pixels[at + 1] > 240 && Log.grabbed.pixels[at + 2] > 240;
+        EXPECT_EQ(white, p.logo) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(TitleWorld, TheWidestScoresStayOnScreenAtEveryDisplayWidth) {
+    struct Mode {
+        int width;
+        int height;
+        int virtualWidth;
+        int virtualHeight;
+    };
+    // The narrow panel with the large fonts, then the wide panel in each shape.
+    const Mode modes[] = {{800, 600, 1280, 960}, {1024, 768, 1280, 960}, {1280, 720, 1600, 900}, {1920, 1200, 1440, 900}};
+    const std::string common = std::string(SHREW_DATA_DIR) + "/Common/";
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.width);
+        Log = TitleLog{};
+        ASSERT_TRUE(OpenDisplay(m.width, m.height, 0, 0));
+        SetVirtualArea(m.virtualWidth, m.virtualHeight);
+        Program.DisplayWidth = m.width;
+        Program.DisplayHeight = m.height;
+        Program.VirtualWidth = m.virtualWidth;
+        Program.VirtualHeight = m.virtualHeight;
+        // The fonts this display width gets, from the built data tree.
+        for (int slot = 1; slot < ASSETS_FONT_SLOTS; slot++) {
+            const FontSpec font = FontSlotSpec(slot, m.width);
+            Assets.Fonts[static_cast<size_t>(slot)] = LoadFont(common + font.file, font.size, 4);
+        }
+        for (int family = 1; family <= 3; family++)
+            for (int size = 0; size <= 8; size++) {
+                const FontSpec font = SizedFontSpec(family, size, m.width);
+                Assets.SizedFonts[static_cast<size_t>((family - 1) * 10 + size)] = LoadFont(common + font.file, font.size, 4);
+            }
+        ASSERT_NE(Assets.Fonts[3], 0);
+        // A full table of twelve-digit scores, every digit in every place.
+        ScoreFile.LocalScores.clear();
+        for (int i = 0; i < HISCORE_TABLE_ROWS; i++) {
+            Scores run;
+            run.Score = (i % 10) * 111111111111LL + (i >= 10 ? 100000000000LL - i : 0);
+            run.Name = "Shrew";
+            ScoreFile.LocalScores.push_back(run);
+        }
+        // Everything rests from the 32nd pass on.
+        Log.grabPass = TITLE_SLIDE_STEPS;
+        RunTitle(TITLE_SLIDE_STEPS);
+        ASSERT_EQ(Log.grabbed.width, m.width);
+
+        // The scores end where the rows are right-aligned, 4 units inside the
+        // virtual area; no white ink of theirs lies beyond the next unit.
+        const int firstColumn = ((m.virtualWidth - 3) * m.width + m.virtualWidth - 1) / m.virtualWidth;
+        const int top = (m.virtualHeight - 589) * m.height / m.virtualHeight;
+        const int bottom = (m.virtualHeight - 160) * m.height / m.virtualHeight;
+        int inkBeyond = 0;
+        int inkInRows = 0;
+        for (int y = top; y < bottom; y++)
+            for (int x = 0; x < m.width; x++) {
+                const uint8_t* p = &Log.grabbed.pixels[(static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x)) * 4];
+                if (std::min({p[0], p[1], p[2]}) <= 100) continue;
+                if (x >= firstColumn) inkBeyond++;
+                else if (x * m.virtualWidth / m.width > m.virtualWidth - 100) inkInRows++;
+            }
+        EXPECT_GT(inkInRows, 0) << "the scores were drawn";
+        EXPECT_EQ(inkBeyond, 0);
+        PostInput(Release(KEY_ESCAPE));
+    }
+}
+
 TEST_F(TitleWorld, TabsAreChosenByKeyAndLatchedUntilEverythingIsLetGo) {
+    // The online tab is switched off, yet the credentials are cleaned on every pass.
+    Program.UserName = "shrew:run";
     Log.afterPass[2] = {Press(KEY_3)};
     Log.afterPass[4] = {Press(KEY_1)};  // 3 still held: the latch holds
     Log.afterPass[6] = {Release(KEY_3), Release(KEY_1)};
@@ -251,6 +353,7 @@ TEST_F(TitleWorld, TabsAreChosenByKeyAndLatchedUntilEverythingIsLetGo) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front().y, 115);
     EXPECT_EQ(Program.BackgroundTarget, (std::array<float, 3>{1.0f, 0.0f, 0.2f}));
+    EXPECT_EQ(Program.UserName, "shrew_run");
 }
 
 TEST_F(TitleWorld, TheAboutTabTintsTheBackgroundBlue) {
