@@ -30,6 +30,31 @@ void KeyUp(int key) {
     Media.keyDown[static_cast<size_t>(key)] = false;
 }
 
+void ReleaseKey(int code) {
+    KeyUp(code);
+    if (int generic = GenericModifier(code)) {
+        // The plain code stays down while the other side is still held.
+        bool otherHeld = false;
+        for (int k = KEY_LSHIFT; k <= KEY_RALT; k++)
+            if (k != code && GenericModifier(k) == generic && Media.keyDown[static_cast<size_t>(k)]) otherHeld = true;
+        if (!otherHeld) KeyUp(generic);
+    }
+}
+
+// Releases held back from the last pump happen now; every press is old news.
+void SettleLateReleases() {
+    for (size_t k = 0; k < Media.keyLateUp.size(); k++) {
+        if (Media.keyLateUp[k]) ReleaseKey(static_cast<int>(k));
+    }
+    for (size_t b = 0; b < Media.mouseLateUp.size(); b++) {
+        if (Media.mouseLateUp[b]) Media.mouseDown[b] = false;
+    }
+    Media.keyLateUp.fill(false);
+    Media.keyFresh.fill(false);
+    Media.mouseLateUp.fill(false);
+    Media.mouseFresh.fill(false);
+}
+
 TJoystick* JoyAt(int port) {
     if (port < 0 || port >= static_cast<int>(Media.joy.size())) return nullptr;
     return &Media.joy[static_cast<size_t>(port)];
@@ -44,16 +69,17 @@ void PostInput(const TInputEvent& e) {
         case INPUT_KEY_DOWN:
             KeyDown(e.code);
             if (int generic = GenericModifier(e.code)) KeyDown(generic);
+            if (ValidKey(e.code)) {
+                Media.keyFresh[static_cast<size_t>(e.code)] = Media.pumping;
+                Media.keyLateUp[static_cast<size_t>(e.code)] = false;
+            }
             break;
         case INPUT_KEY_UP:
-            KeyUp(e.code);
-            if (int generic = GenericModifier(e.code)) {
-                // The plain code stays down while the other side is still held.
-                bool otherHeld = false;
-                for (int k = KEY_LSHIFT; k <= KEY_RALT; k++)
-                    if (k != e.code && GenericModifier(k) == generic && Media.keyDown[static_cast<size_t>(k)]) otherHeld = true;
-                if (!otherHeld) KeyUp(generic);
+            if (ValidKey(e.code) && Media.pumping && Media.keyFresh[static_cast<size_t>(e.code)]) {
+                Media.keyLateUp[static_cast<size_t>(e.code)] = true;
+                break;
             }
+            ReleaseKey(e.code);
             break;
         case INPUT_CHAR:
             if (e.code >= 0 && e.code <= 255) {
@@ -71,10 +97,14 @@ void PostInput(const TInputEvent& e) {
             if (ValidButton(e.code)) {
                 Media.mouseHits[static_cast<size_t>(e.code)]++;
                 Media.mouseDown[static_cast<size_t>(e.code)] = true;
+                Media.mouseFresh[static_cast<size_t>(e.code)] = Media.pumping;
+                Media.mouseLateUp[static_cast<size_t>(e.code)] = false;
             }
             break;
         case INPUT_MOUSE_UP:
-            if (ValidButton(e.code)) Media.mouseDown[static_cast<size_t>(e.code)] = false;
+            if (!ValidButton(e.code)) break;
+            if (Media.pumping && Media.mouseFresh[static_cast<size_t>(e.code)]) Media.mouseLateUp[static_cast<size_t>(e.code)] = true;
+            else Media.mouseDown[static_cast<size_t>(e.code)] = false;
             break;
         case INPUT_JOY_AXIS:
             if (TJoystick* j = JoyAt(e.port); j && e.code >= 0 && e.code < 6)
@@ -105,7 +135,10 @@ void PostInput(const TInputEvent& e) {
 
 void PumpEvents() {
     EnsurePlatform();
+    SettleLateReleases();
+    Media.pumping = true;
     Media.platform->PumpEvents();
+    Media.pumping = false;
 }
 
 int KeyHitCount(int key) {
@@ -128,6 +161,8 @@ void FlushInput() {
     Media.charRead = Media.charWrite = 0;
     Media.keyHits.fill(0);
     Media.keyDown.fill(false);
+    Media.keyFresh.fill(false);
+    Media.keyLateUp.fill(false);
 }
 
 int MouseHitCount(int button) {

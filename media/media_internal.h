@@ -181,6 +181,15 @@ struct MediaState {
     int charWrite = 0;
     std::array<int, 4> mouseHits{};
     std::array<bool, 4> mouseDown{};
+    // A key or button pressed and let go within one pump of events still
+    // reads as down until the next pump, so a quick tap is never lost: the
+    // press is marked fresh for the rest of its pump, and a release of a
+    // fresh press waits for the next pump.
+    bool pumping = false;
+    std::array<bool, 256> keyFresh{};
+    std::array<bool, 256> keyLateUp{};
+    std::array<bool, 4> mouseFresh{};
+    std::array<bool, 4> mouseLateUp{};
     float pointerX = 0, pointerY = 0;  // window pixels
     std::vector<TJoystick> joy;
     bool pointerShown = true;

@@ -31,6 +31,29 @@ TEST_F(InputTest, KeyHitsCountUntilReadAndDownFollowsTheKey) {
     EXPECT_EQ(KeyHitCount(256), 0);
 }
 
+// A tap shorter than a frame arrives as a press and a release in one pump;
+// polling code must still see it held for one frame.
+TEST_F(InputTest, ATapWithinOneFrameReadsAsHeldForThatFrame) {
+    ScriptInput({{1, INPUT_KEY_DOWN, KEY_DOWN}, {1, INPUT_KEY_UP, KEY_DOWN}, {1, INPUT_MOUSE_DOWN, 1},
+                 {1, INPUT_MOUSE_UP, 1}, {1, INPUT_KEY_DOWN, KEY_LSHIFT}, {1, INPUT_KEY_UP, KEY_LSHIFT},
+                 {3, INPUT_KEY_DOWN, 'A'}, {4, INPUT_KEY_UP, 'A'}});
+    Flip(0);
+    EXPECT_TRUE(KeyIsDown(KEY_DOWN));
+    EXPECT_EQ(KeyHitCount(KEY_DOWN), 1);
+    EXPECT_TRUE(MouseIsDown(1));
+    EXPECT_TRUE(KeyIsDown(KEY_SHIFT));
+    Flip(0);
+    EXPECT_FALSE(KeyIsDown(KEY_DOWN)) << "released at the next frame";
+    EXPECT_FALSE(MouseIsDown(1));
+    EXPECT_FALSE(KeyIsDown(KEY_LSHIFT));
+    EXPECT_FALSE(KeyIsDown(KEY_SHIFT));
+    // A press that was already seen is released as soon as it is let go.
+    Flip(0);
+    EXPECT_TRUE(KeyIsDown('A'));
+    Flip(0);
+    EXPECT_FALSE(KeyIsDown('A'));
+}
+
 TEST_F(InputTest, SidedModifiersAlsoHoldThePlainCode) {
     PostInput({0, INPUT_KEY_DOWN, KEY_LSHIFT});
     PostInput({0, INPUT_KEY_DOWN, KEY_RSHIFT});
