@@ -74,6 +74,8 @@ void PlayTune(int sound) {
     SetPaused(SoundEffects.TuneChannel, false);
 }
 
+bool TunePlaying() { return SoundEffects.TuneChannel != 0 && Playing(SoundEffects.TuneChannel); }
+
 void StopTune() {
     if (SoundEffects.TuneChannel == 0) return;
     Stop(SoundEffects.TuneChannel);

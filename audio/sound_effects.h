@@ -28,5 +28,8 @@ void PlaySound(int slot, float rate = 1.0f, float volume = 1.0f, float pan = 0.0
 // nothing (and keeps the old tune) while music is off.
 void PlayTune(int sound);
 
+// Whether the tune has a channel and it is still playing.
+bool TunePlaying();
+
 // Stops the tune and forgets its channel.
 void StopTune();

@@ -203,9 +203,8 @@ void DeathStep() {
     if (play.deathPhase == 1) {
         if (Runner.DeathFrame == 0) Runner.DeathFrame = Runner.FramesPlayed;
         // The death sound belongs to the tune: with no tune playing the death is silent.
-        if (SoundEffects.TuneChannel != 0 && Playing(SoundEffects.TuneChannel)) {
-            Stop(SoundEffects.TuneChannel);
-            SoundEffects.TuneChannel = 0;
+        if (TunePlaying()) {
+            StopTune();
             PlaySound(RUNNER_SFX_DEATH, 1.0f, 1.0f, 0.0f);
         }
     }
@@ -333,10 +332,7 @@ void RunGame() {
         if (play.endReason != 0) ShowGameOver();
     }
 
-    if (SoundEffects.TuneChannel != 0 && Playing(SoundEffects.TuneChannel)) {
-        Stop(SoundEffects.TuneChannel);
-        SoundEffects.TuneChannel = 0;
-    }
+    if (TunePlaying()) StopTune();
     SleepMs(1500);
     Program.GameState = GAME_STATE_TITLE;
     if (Runner.EnterNameHook != nullptr) Runner.EnterNameHook();
