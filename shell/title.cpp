@@ -59,7 +59,8 @@ constexpr std::array<const char*, TITLE_DIFFICULTIES> TITLE_DIFFICULTY_NAMES = {
 // Characters the score service's requests cannot carry.
 constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
 
-int Trunc(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
+// A fraction of a width, cut toward zero.
+int FractionOf(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
 
 bool TabShown(int tab) { return tab != TITLE_TAB_ONLINE || Program.OnlineEnabled == 1; }
 
@@ -90,7 +91,7 @@ void DrawPanel() {
         if (!TabShown(tab)) continue;
         if (tab == Title.Tab) SetColourAlpha(255, 255, 255, 1);
         else SetColourAlpha(0, 0, 0, 1);
-        PrintText(Title.PanelX + Trunc(Title.PanelWidth, TITLE_TABS[static_cast<size_t>(tab)].captionAt), 23,
+        PrintText(Title.PanelX + FractionOf(Title.PanelWidth, TITLE_TABS[static_cast<size_t>(tab)].captionAt), 23,
                   TITLE_TABS[static_cast<size_t>(tab)].caption, 1, 1);
     }
 }
@@ -101,8 +102,8 @@ void ChooseTab() {
     for (int tab = 0; tab < static_cast<int>(TITLE_TABS.size()); tab++) {
         if (!TabShown(tab)) continue;
         const TitleTab& t = TITLE_TABS[static_cast<size_t>(tab)];
-        const bool clicked = MouseOver(Title.PanelX + Trunc(Title.PanelWidth, t.areaAt), 5,
-                                       Trunc(Title.PanelWidth, 0.3f), 50) &&
+        const bool clicked = MouseOver(Title.PanelX + FractionOf(Title.PanelWidth, t.areaAt), 5,
+                                       FractionOf(Title.PanelWidth, 0.3f), 50) &&
                              MouseIsDown(1);
         if ((KeyIsDown(t.key) || KeyIsDown(t.functionKey) || clicked) && !Title.ClickLatch) {
             Title.Tab = tab;
@@ -206,11 +207,11 @@ void StepDifficulty() {
     }
 }
 
-// At rest the logo's lower edge lies on the middle line the prompt is centred on.
+// At rest the logo's lower edge lies on the middle line the prompt is centred
+// on. Its handle is its centre, as for every game image.
 void DrawLogo(int offset) {
     const int logo = GameAssets.GameLogo;
     SetColourAlpha(255, 255, 255, 1);
-    SetImageHandle(logo, static_cast<float>(ImageWidth(logo) / 2), static_cast<float>(ImageHeight(logo) / 2));
     DrawImageAt(logo, static_cast<float>((Program.VirtualWidth - Title.PanelWidth) / 2),
                 static_cast<float>(Program.VirtualHeight / 2 - ImageHeight(logo) / 2 + offset), 0);
 }

@@ -246,7 +246,10 @@ TEST_F(TitleWorld, AtRestTheLogoStandsOnTheMiddleLineAboveThePrompt) {
     white.height = 100;
     white.pixels.assign(400 * 100 * 4, 255);
     ASSERT_TRUE(SavePng(white, tree.Game() + "white_logo.png", 1));
+    // Game images are loaded with their handle at their centre.
+    SetAutoMidHandle(true);
     GameAssets.GameLogo = LoadImageFile(tree.Game() + "white_logo.png");
+    SetAutoMidHandle(false);
     ASSERT_NE(GameAssets.GameLogo, 0);
     Log.grabPass = TITLE_SLIDE_STEPS;
     RunTitle(TITLE_SLIDE_STEPS);
