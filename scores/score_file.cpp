@@ -50,29 +50,6 @@ int32_t AbsoluteField(const std::string& text) {
     return value < 0 ? -value : value;
 }
 
-// The fields of a trimmed text split at "|", as GetField cuts them, in one
-// pass; a missing field reads as the missing-field mark.
-class BarFields {
-public:
-    explicit BarFields(const std::string& text) {
-        const std::string trimmed = Trim(text);
-        size_t start = 0;
-        while (true) {
-            const size_t at = trimmed.find('|', start);
-            fields_.push_back(trimmed.substr(start, at == std::string::npos ? std::string::npos : at - start));
-            if (at == std::string::npos) break;
-            start = at + 1;
-        }
-    }
-    std::string operator()(int n) const {
-        const size_t index = static_cast<size_t>(n <= 1 ? 1 : n) - 1;
-        return index < fields_.size() ? fields_[index] : std::string(FIELD_END);
-    }
-
-private:
-    std::vector<std::string> fields_;
-};
-
 // The login a failed decode of the first line leaves: "XXX" and the
 // missing-field mark, or that mark as the title screen shows it ("___").
 bool LoginIsTheFailedDecode() {
@@ -140,8 +117,8 @@ bool ParseScoreLine(const std::string& plain, Scores& record) {
     const std::string main = GetField(plain, SCORE_BEST_SEPARATOR, 1);
     const std::string best = GetField(plain, SCORE_BEST_SEPARATOR, 2);
     if (main.find('|') == std::string::npos) return false;
-    const BarFields mainFields(main);
-    const BarFields bestFields(best);
+    auto mainFields = [&main](int n) { return GetField(main, "|", n); };
+    auto bestFields = [&best](int n) { return GetField(best, "|", n); };
     record = Scores{};
     record.Score = ToInt64(mainFields(1));
     record.Name = Trim(mainFields(2));
