@@ -4,9 +4,8 @@
 // master, each setting 0..100.
 #include "audio/sound_effects.h"
 
-#include "frame/assets.h"
+#include "audio/settings.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +32,10 @@ float SettingsVolume(int volume, int master) {
 }
 
 void PlaySound(int slot, float rate, float volume, float pan) {
-    const int soundVolume = Program.Settings[SETTING_SOUND_VOLUME];
+    const int soundVolume = Config.Settings[SETTING_SOUND_VOLUME];
     if (soundVolume <= 0) return;
     if (slot < SFX_SLOT_FIRST || slot > SFX_SLOT_LAST) return;
-    const int sound = Assets.SfxSounds[static_cast<size_t>(slot)];
+    const int sound = SoundEffects.SfxSounds[static_cast<size_t>(slot)];
     if (sound == 0) return;
 
     SoundEffects.SfxChannelCursor += 1;
@@ -47,7 +46,7 @@ void PlaySound(int slot, float rate, float volume, float pan) {
     rate = ClampToRange(rate, 0.25f, 4.0f);
     pan = ClampToRange(pan, -1.0f, 1.0f);
 
-    int& channel = Assets.SfxChannels[static_cast<size_t>(SoundEffects.SfxChannelCursor)];
+    int& channel = SoundEffects.SfxChannels[static_cast<size_t>(SoundEffects.SfxChannelCursor)];
     // A channel whose sound has finished is reused as it is; one still playing
     // is cut off and replaced.
     if (channel != 0 && Playing(channel)) {
@@ -57,20 +56,20 @@ void PlaySound(int slot, float rate, float volume, float pan) {
     if (channel == 0) channel = AllocChannel();
     Cue(sound, channel);
 
-    SetVolume(channel, SettingsVolume(soundVolume, Program.Settings[SETTING_MASTER_VOLUME]) * volume);
+    SetVolume(channel, SettingsVolume(soundVolume, Config.Settings[SETTING_MASTER_VOLUME]) * volume);
     SetPan(channel, pan);
     SetRate(channel, rate);
     SetPaused(channel, false);
 }
 
 void PlayTune(int sound) {
-    const int musicVolume = Program.Settings[SETTING_MUSIC_VOLUME];
+    const int musicVolume = Config.Settings[SETTING_MUSIC_VOLUME];
     // With music off, a tune started earlier keeps playing.
     if (musicVolume <= 0) return;
     StopTune();
     SoundEffects.TuneChannel = AllocChannel();
     Cue(sound, SoundEffects.TuneChannel);
-    SetVolume(SoundEffects.TuneChannel, SettingsVolume(musicVolume, Program.Settings[SETTING_MASTER_VOLUME]));
+    SetVolume(SoundEffects.TuneChannel, SettingsVolume(musicVolume, Config.Settings[SETTING_MASTER_VOLUME]));
     SetPaused(SoundEffects.TuneChannel, false);
 }
 

@@ -1,15 +1,24 @@
 // Sound effects and the tune. Every short sound plays on the next channel of
-// a ring of slots 20..255 of Assets.SfxChannels, so effects overlap and the
-// oldest is cut only when the ring comes round. The game's tune has a channel
-// of its own so the game can stop it. Volumes follow the player's settings.
+// a ring of slots 20..255 of SfxChannels, so effects overlap and the oldest is
+// cut only when the ring comes round. The game's tune has a channel of its own
+// so the game can stop it. Volumes follow the player's settings. The effect
+// sounds are loaded into SfxSounds with the common assets, each time a
+// display opens.
 #pragma once
+
+#include <array>
 
 constexpr int SFX_RING_FIRST = 20;   // first slot of the effect ring
 constexpr int SFX_RING_END = 256;    // one past the last slot of the ring
 constexpr int SFX_SLOT_FIRST = 1;    // effect slots 1..200
 constexpr int SFX_SLOT_LAST = 200;
+constexpr int SFX_SOUND_SLOTS = 201;    // SfxSounds[1..200]
+constexpr int SFX_CHANNEL_SLOTS = 260;  // SfxChannels[0..259]
+constexpr int SFX_JINGLE_CHANNEL = 256;  // the start-up jingle's channel slot
 
 struct SoundEffectState {
+    std::array<int, SFX_SOUND_SLOTS> SfxSounds{};      // 001.wav ... 200.wav of the game folder
+    std::array<int, SFX_CHANNEL_SLOTS> SfxChannels{};  // channel handles of the ring and the jingle
     int SfxChannelCursor = SFX_RING_FIRST;  // the ring slot used last
     int TuneChannel = 0;                    // channel of the tune, 0 when none
 };

@@ -1,11 +1,9 @@
 // Control bindings and polling: the joystick table taken at start-up, the test
 // whether a binding code is active now, and the capture of the input held now
-// for redefining a control. Reads the media layer's polled input and the
-// binding table in Program.
+// for redefining a control. Reads the media layer's polled input.
 #include "controls/bindings.h"
 
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <cstddef>
 
@@ -87,7 +85,9 @@ int JoystickInputCode(int joystick) {
 
 void ScanJoysticks() {
     // A fresh table: nothing of an earlier scan survives.
-    Controls = ControlState{};
+    ControlState fresh;
+    fresh.ControlBindings = Controls.ControlBindings;
+    Controls = fresh;
     Controls.JoystickCount = JoyCount();
     if (Controls.JoystickCount > CONTROL_JOYSTICK_MAX) Controls.JoystickCount = CONTROL_JOYSTICK_MAX;
     for (int j = 1; j <= Controls.JoystickCount; j++) {
@@ -101,6 +101,19 @@ void ScanJoysticks() {
         // A hat that reads centred at start-up is taken as present.
         if (JoyHat(port) == -1.0f) Controls.JoystickHasHat[slot] = 1;
     }
+}
+
+void DefaultBindings() {
+    auto& bindings = Controls.ControlBindings;
+    bindings.fill(0);
+    bindings[CONTROL_UP] = CONTROL_DEFAULT_UP;
+    bindings[CONTROL_LEFT] = CONTROL_DEFAULT_LEFT;
+    bindings[CONTROL_RIGHT] = CONTROL_DEFAULT_RIGHT;
+    bindings[CONTROL_DOWN] = CONTROL_DEFAULT_DOWN;
+    bindings[CONTROL_BUTTON1] = CONTROL_DEFAULT_BUTTON1;
+    bindings[CONTROL_BUTTON2] = CONTROL_DEFAULT_BUTTON2;
+    bindings[CONTROL_BUTTON3] = CONTROL_DEFAULT_BUTTON3;
+    bindings[CONTROL_BUTTON4] = CONTROL_DEFAULT_BUTTON4;
 }
 
 bool InputDown(int code) {
@@ -122,7 +135,7 @@ int ControlSlot(int control, int player) {
 bool ControlDown(int control, int player) {
     const int slot = ControlSlot(control, player);
     if (slot < 0) return false;
-    return InputDown(Program.ControlBindings[static_cast<size_t>(slot)]);
+    return InputDown(Controls.ControlBindings[static_cast<size_t>(slot)]);
 }
 
 int AnyInputCode() {
@@ -150,7 +163,7 @@ int RedefinedBinding(int current, int captured) {
 
 bool RedefineControl(int slot) {
     if (slot < 0 || slot >= CONTROL_PLAYERS * CONTROL_SLOTS_PER_PLAYER) return false;
-    int& binding = Program.ControlBindings[static_cast<size_t>(slot)];
+    int& binding = Controls.ControlBindings[static_cast<size_t>(slot)];
     const int updated = RedefinedBinding(binding, AnyInputCode());
     const bool changed = updated != binding;
     binding = updated;

@@ -2,8 +2,8 @@
 // half of a joystick axis, a hat direction or a joystick button). The game and
 // the menus ask whether a player's logical control is held; the controls page
 // captures the input pressed now to redefine a control. The binding table
-// itself is Program.ControlBindings (shell/program.h); the joysticks seen at
-// start-up are recorded here once and never re-scanned.
+// and the joysticks seen at start-up (recorded once, never re-scanned) are
+// kept here.
 #pragma once
 
 #include <array>
@@ -39,8 +39,22 @@ constexpr int CONTROL_AXIS_V = 4;
 constexpr int CONTROL_AXIS_R = 5;
 constexpr int CONTROL_AXES = 6;
 
-// The joysticks as they were at start-up.
+constexpr int CONTROL_BINDING_SLOTS = 101;  // (player - 1) x 20 + control, players 1..5
+
+// Player 1's keys on a fresh start: the arrows, then Z, X, C and V.
+constexpr int CONTROL_DEFAULT_UP = 38;       // Up
+constexpr int CONTROL_DEFAULT_LEFT = 37;     // Left
+constexpr int CONTROL_DEFAULT_RIGHT = 39;    // Right
+constexpr int CONTROL_DEFAULT_DOWN = 40;     // Down
+constexpr int CONTROL_DEFAULT_BUTTON1 = 'Z';
+constexpr int CONTROL_DEFAULT_BUTTON2 = 'X';
+constexpr int CONTROL_DEFAULT_BUTTON3 = 'C';
+constexpr int CONTROL_DEFAULT_BUTTON4 = 'V';
+
+// The binding table and the joysticks as they were at start-up.
 struct ControlState {
+    // The binding code of each player's controls; 0 is unbound.
+    std::array<int, CONTROL_BINDING_SLOTS> ControlBindings{};
     int JoystickCount = 0;
     std::array<int, CONTROL_JOYSTICK_SLOTS> JoystickEnabled{};
     std::array<std::string, CONTROL_JOYSTICK_SLOTS> JoystickNames{};
@@ -53,14 +67,18 @@ struct ControlState {
 extern ControlState Controls;
 
 // Records the joysticks plugged in now (up to 4): names, buttons, axis rest
-// positions and whether a centred hat is present. Call once at start-up.
+// positions and whether a centred hat is present. Call once at start-up;
+// the bindings stay as they are.
 void ScanJoysticks();
+
+// Unbinds every control, then binds player 1's defaults.
+void DefaultBindings();
 
 // Whether the input a binding code names is active now; unknown codes never are.
 bool InputDown(int code);
 
 // Whether `control` (CONTROL_...) of `player` (1..5) is held, through
-// Program.ControlBindings.
+// ControlBindings.
 bool ControlDown(int control, int player = 1);
 
 // The binding code of an input held now, 0 when none or while F11 or F12 is held.
@@ -71,9 +89,9 @@ int AnyInputCode();
 // 0 to 7 keep the old binding.
 int RedefinedBinding(int current, int captured);
 
-// Applies one redefinition step to Program.ControlBindings[slot] with the input
+// Applies one redefinition step to ControlBindings[slot] with the input
 // held now; returns true when the slot changed. Out-of-range slots are ignored.
 bool RedefineControl(int slot);
 
-// The slot of a player's control in Program.ControlBindings; -1 when out of range.
+// The slot of a player's control in ControlBindings; -1 when out of range.
 int ControlSlot(int control, int player);

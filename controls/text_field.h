@@ -1,16 +1,18 @@
-// Cutting fields out of the program's own text lines, and reading upper-case
-// hexadecimal numbers.
+// The text-field editor: one frame of typing into a line of text, used by
+// every field that has the keyboard (the name entry, the login form). A field
+// takes character codes 32 to 255 except "|", which separates the fields of
+// the program's stored lines; codes above 255 do not survive the score codec.
 #pragma once
 
 #include <string>
 
-// What GetField answers for a field the text does not have.
-inline const char* const FIELD_END = "-+-";
+constexpr int FIELD_CHAR_MIN = 32;
+constexpr int FIELD_CHAR_MAX = 255;
+constexpr int FIELD_CHAR_REFUSED = '|';
 
-// Field n (1-based; n <= 1 gives the first) of the trimmed text split at
-// separator, or "-+-" when the text has fewer than n fields.
-std::string GetField(const std::string& text, const std::string& separator, int n);
+// True when a typed character of this code may join a field's text.
+bool FieldCharAccepted(int code);
 
-// The value of upper-case hexadecimal digits; anything else counts as its
-// decimal digit value or 0. 32-bit arithmetic that wraps.
-int HexValue(const std::string& text);
+// One frame of editing: at most one typed character added, at most one
+// removed by Backspace, however many were typed or pressed.
+std::string EditLine(const std::string& text);

@@ -3,13 +3,14 @@
 // its jingle, and the stored scores on the first display of the run.
 #include "frame/assets.h"
 
+#include "audio/settings.h"
 #include "audio/sound_effects.h"
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
+#include "frame/frame.h"
+#include "frame/game_info.h"
 #include "media/media.h"
-#include "scores/score_file.h"
-#include "shell/program.h"
 
 AssetState Assets;
 
@@ -61,7 +62,7 @@ constexpr int SIZED_FONT_BASES[9] = {8, 12, 18, 24, 32, 40, 52, 64, 96};
 std::string SfxFileName(int number) { return Right("000" + Str(number), 3) + ".wav"; }
 
 void LoadFonts() {
-    int width = Program.DisplayWidth;
+    int width = Display.DisplayWidth;
     for (int slot = 1; slot < ASSETS_FONT_SLOTS; ++slot) {
         FontSpec choice = FontSlotSpec(slot, width);
         Assets.Fonts[static_cast<size_t>(slot)] = LoadFont(choice.file, choice.size, 4);
@@ -79,25 +80,25 @@ void ShowSplash() {
     BeginFrame(1);
     DrawBackground();
     int channel = Cue(Assets.BadgeSound);
-    Assets.SfxChannels[ASSETS_JINGLE_CHANNEL] = channel;
+    SoundEffects.SfxChannels[SFX_JINGLE_CHANNEL] = channel;
     if (channel != 0) {
-        const auto& settings = Program.Settings;
+        const auto& settings = Config.Settings;
         SetVolume(channel, SettingsVolume(settings[SETTING_SOUND_VOLUME], settings[SETTING_MASTER_VOLUME]));
         SetPaused(channel, false);
     }
     Flip(-1);
-    DisplayModes.DisplayOpened = 1;
+    Display.DisplayOpened = 1;
 }
 
 void LoadSoundEffects() {
-    for (int i = 1; i < ASSETS_SFX_SLOTS; ++i) {
+    for (int i = 1; i < SFX_SOUND_SLOTS; ++i) {
         std::string name = SfxFileName(i);
         int handle = 0;
         if (PathKind(name) != 0) {
             LogLine("\tSFX(" + Str(i) + ")");
             handle = LoadSoundFile(name, 0);
         }
-        Assets.SfxSounds[static_cast<size_t>(i)] = handle;
+        SoundEffects.SfxSounds[static_cast<size_t>(i)] = handle;
     }
 }
 
@@ -118,7 +119,7 @@ FontSpec SizedFontSpec(int family, int size, int displayWidth) {
 }
 
 void LoadCommonAssets() {
-    bool firstDisplay = DisplayModes.DisplayOpened == 0;
+    bool firstDisplay = Display.DisplayOpened == 0;
     // Back to where we started by name, not by "../": if "Common/" is missing
     // the climb would otherwise leave us one folder too high.
     std::string gameFolder = CurrentDirectory();
@@ -163,5 +164,5 @@ void LoadCommonAssets() {
     LogLine("Sounds loaded");
     LogLine("");
 
-    if (firstDisplay) LoadScores();
+    if (firstDisplay) FrameHooks.LoadStoredScores();
 }

@@ -1,7 +1,8 @@
 // The assets every game of the series shares: fonts in three families sized by
 // the display width, the icon sheet (smooth and crisp), the two logos, the
 // badge sound and badge sheet, and the numbered sound effects of the game
-// folder. They belong to the display and are loaded again whenever it opens.
+// folder (kept in the sound-effect tables of audio/sound_effects.h). They
+// belong to the display and are loaded again whenever it opens.
 #pragma once
 
 #include <array>
@@ -9,10 +10,16 @@
 
 constexpr int ASSETS_FONT_SLOTS = 14;        // Fonts[1..13]
 constexpr int ASSETS_SIZED_FONT_SLOTS = 30;  // SizedFonts[(family - 1) * 10 + size]
-constexpr int ASSETS_SFX_SLOTS = 201;        // SfxSounds[1..200]
-constexpr int ASSETS_CHANNEL_SLOTS = 260;    // SfxChannels[0..259]
-constexpr int ASSETS_JINGLE_CHANNEL = 256;   // the start-up jingle's channel slot
 constexpr int ASSETS_ICON_POINTER = 63;      // the pointer's cell of the icon sheet
+
+// Fonts slots by what they draw; sizes follow the display width (FontSlotSpec).
+constexpr int FONT_TEXT = 1;     // family A 24: the overlay's frame rate, score details
+constexpr int FONT_PANEL = 2;    // family A 16: the debug overlay, the settings panel
+constexpr int FONT_SMALL = 3;    // family A 16: notifications, floating score texts, score rows
+constexpr int FONT_DETAIL = 4;   // family A 20: score details
+constexpr int FONT_HUGE = 5;     // family B 96: "Game Over", the typed name, the screenshot notice
+constexpr int FONT_LARGE = 6;    // family B 72: "Enter Your Name", the screenshot notice
+constexpr int FONT_MENU = 7;     // family B 32: the start prompt, the pause menu
 
 struct AssetState {
     std::array<int, ASSETS_FONT_SLOTS> Fonts{};
@@ -23,8 +30,6 @@ struct AssetState {
     int SiteLogo = 0;       // Common/Vantrel.png
     int BadgeSound = 0;     // Common/open.ogg, the start-up jingle
     int BadgesImage = 0;    // badges.png of the game folder, 16 cells of 64 x 64
-    std::array<int, ASSETS_SFX_SLOTS> SfxSounds{};        // 001.wav ... 200.wav
-    std::array<int, ASSETS_CHANNEL_SLOTS> SfxChannels{};  // channel handles of the sound ring
 };
 
 extern AssetState Assets;

@@ -4,18 +4,18 @@
 // means the last attempt died there, and OpenGL is given up for DirectX 9.
 #include "frame/display_modes.h"
 
+#include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/frame.h"
 #include "frame/notify.h"
-#include "game/game_assets.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-DisplayModeState DisplayModes;
+DisplayModeState Display;
 
 namespace {
 
@@ -48,9 +48,9 @@ bool SelectRendererNumber(int renderer, bool log) {
 
 // The first full-screen depth the display has at the size, or 0 for a window.
 int ChooseDepth() {
-    if (Program.Settings[SETTING_FULLSCREEN] != 1) return 0;
+    if (Config.Settings[SETTING_FULLSCREEN] != 1) return 0;
     for (int depth : {32, 24, 16}) {
-        if (DisplayModeExists(Program.DisplayWidth, Program.DisplayHeight, depth, 0)) return depth;
+        if (DisplayModeExists(Display.DisplayWidth, Display.DisplayHeight, depth, 0)) return depth;
     }
     Notify("Can't set to fullscreen in this resolution.", 1);
     return 0;
@@ -70,13 +70,13 @@ void OpenChosenDisplay(int depth) {
         int height = 0;
         int depth = 0;
     };
-    int width = Program.DisplayWidth;
-    int height = Program.DisplayHeight;
+    int width = Display.DisplayWidth;
+    int height = Display.DisplayHeight;
     std::vector<Attempt> attempts = {{width, height, depth}};
     if (depth != 0) attempts.push_back({width, height, 0});
     if (width != 800 || height != 600) attempts.push_back({800, 600, 0});
 
-    int chosen = Program.Settings[SETTING_RENDERER];
+    int chosen = Config.Settings[SETTING_RENDERER];
     std::vector<int> renderers = {chosen};
     for (int r = 0; r < RENDERER_COUNT; ++r) {
         if (r != chosen) renderers.push_back(r);
@@ -93,12 +93,12 @@ void OpenChosenDisplay(int depth) {
             }
             if (!fallingBack) return;
             LogLine("\tOpened " + ModeText(attempt.width, attempt.height, attempt.depth));
-            if (renderer != chosen) Program.Settings[SETTING_RENDERER] = renderer;
+            if (renderer != chosen) Config.Settings[SETTING_RENDERER] = renderer;
             if (attempt.depth == 0 && depth != 0) Notify("Can't set to fullscreen in this resolution.", 1);
-            Program.DisplayWidth = attempt.width;
-            Program.DisplayHeight = attempt.height;
-            Program.Settings[SETTING_SCREEN_WIDTH] = attempt.width;
-            Program.Settings[SETTING_SCREEN_HEIGHT] = attempt.height;
+            Display.DisplayWidth = attempt.width;
+            Display.DisplayHeight = attempt.height;
+            Config.Settings[SETTING_SCREEN_WIDTH] = attempt.width;
+            Config.Settings[SETTING_SCREEN_HEIGHT] = attempt.height;
             return;
         }
     }
@@ -111,8 +111,8 @@ void OpenChosenDisplay(int depth) {
 }  // namespace
 
 void BuildModeList() {
-    auto& settings = Program.Settings;
-    DisplayModes.ModeCount = 0;
+    auto& settings = Config.Settings;
+    Display.ModeCount = 0;
     int count = CountDisplayModes();
     for (int i = 0; i < count; ++i) {
         TGraphicsMode mode = GetDisplayMode(i);
@@ -121,45 +121,45 @@ void BuildModeList() {
         // A mode without a size (the media layer's answer past the end) is no mode.
         if (w <= 0 || h <= 0 || !IsOfferedShape(w, h)) continue;
         bool known = false;
-        for (int j = 1; j <= DisplayModes.ModeCount && !known; ++j) {
-            known = DisplayModes.ModeWidths[static_cast<size_t>(j)] == w &&
-                    DisplayModes.ModeHeights[static_cast<size_t>(j)] == h;
+        for (int j = 1; j <= Display.ModeCount && !known; ++j) {
+            known = Display.ModeWidths[static_cast<size_t>(j)] == w &&
+                    Display.ModeHeights[static_cast<size_t>(j)] == h;
         }
         if (known) continue;
-        if (DisplayModes.ModeCount >= DISPLAY_MODE_SLOTS - 1) break;
-        int index = ++DisplayModes.ModeCount;
-        DisplayModes.ModeWidths[static_cast<size_t>(index)] = w;
-        DisplayModes.ModeHeights[static_cast<size_t>(index)] = h;
+        if (Display.ModeCount >= DISPLAY_MODE_SLOTS - 1) break;
+        int index = ++Display.ModeCount;
+        Display.ModeWidths[static_cast<size_t>(index)] = w;
+        Display.ModeHeights[static_cast<size_t>(index)] = h;
         if (w == settings[SETTING_SCREEN_WIDTH] && h == settings[SETTING_SCREEN_HEIGHT]) {
             settings[SETTING_MODE_INDEX] = index;
-            Program.DisplayWidth = w;
-            Program.DisplayHeight = h;
+            Display.DisplayWidth = w;
+            Display.DisplayHeight = h;
         }
     }
     // A size the list lacks gives way to the size used before.
-    settings[SETTING_SCREEN_WIDTH] = Program.DisplayWidth;
-    settings[SETTING_SCREEN_HEIGHT] = Program.DisplayHeight;
+    settings[SETTING_SCREEN_WIDTH] = Display.DisplayWidth;
+    settings[SETTING_SCREEN_HEIGHT] = Display.DisplayHeight;
 }
 
 void ChooseVirtualArea() {
-    int64_t w = Program.DisplayWidth;
-    int64_t h = Program.DisplayHeight;
-    Program.VirtualWidth = 1280;
-    Program.VirtualHeight = 960;
-    Program.Settings[SETTING_WIDESCREEN] = 0;
+    int64_t w = Display.DisplayWidth;
+    int64_t h = Display.DisplayHeight;
+    Display.VirtualWidth = 1280;
+    Display.VirtualHeight = 960;
+    Config.Settings[SETTING_WIDESCREEN] = 0;
     if (w * 9 / 16 == h) {
-        Program.VirtualWidth = 1600;
-        Program.VirtualHeight = 900;
-        Program.Settings[SETTING_WIDESCREEN] = 1;
+        Display.VirtualWidth = 1600;
+        Display.VirtualHeight = 900;
+        Config.Settings[SETTING_WIDESCREEN] = 1;
         LogLine("\tWidescreen mode!");
     }
     if (w * 10 / 16 == h) {
-        Program.VirtualWidth = 1440;
-        Program.VirtualHeight = 900;
-        Program.Settings[SETTING_WIDESCREEN] = 1;
+        Display.VirtualWidth = 1440;
+        Display.VirtualHeight = 900;
+        Config.Settings[SETTING_WIDESCREEN] = 1;
         LogLine("\tWidescreen mode B (10:16)!");
     }
-    SetVirtualArea(Program.VirtualWidth, Program.VirtualHeight);
+    SetVirtualArea(Display.VirtualWidth, Display.VirtualHeight);
 }
 
 void ApplyGraphicsSettings() {
@@ -168,19 +168,19 @@ void ApplyGraphicsSettings() {
     LogLine("");
     LogLine(APPLY_RULE);
     LogLine("Applying Graphical Settings");
-    if (DisplayModes.DisplayOpened == 1) {
+    if (Display.DisplayOpened == 1) {
         CloseDisplay();
         LogLine("\tChanged Graphics Mode ingame.");
     }
 
-    int& renderer = Program.Settings[SETTING_RENDERER];
+    int& renderer = Config.Settings[SETTING_RENDERER];
     if (PathKind(DISPLAY_CRASH_MARKER) != 0 && renderer == DISPLAY_RENDERER_OPENGL) {
         renderer = DISPLAY_RENDERER_DIRECTX9;
     }
     SelectRendererNumber(renderer, true);
 
     int depth = ChooseDepth();
-    LogLine("\tResolution : " + ModeText(Program.DisplayWidth, Program.DisplayHeight, depth));
+    LogLine("\tResolution : " + ModeText(Display.DisplayWidth, Display.DisplayHeight, depth));
 
     // The marker only has to exist; it stays empty.
     CloseStream(OpenWrite(DISPLAY_CRASH_MARKER));
@@ -188,7 +188,7 @@ void ApplyGraphicsSettings() {
     ChooseVirtualArea();
 
     LoadCommonAssets();
-    LoadGameAssets();
+    FrameHooks.LoadGameAssets();
 
     LogLine(APPLY_RULE);
     RemoveFile(DISPLAY_CRASH_MARKER);

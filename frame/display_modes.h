@@ -16,6 +16,13 @@ constexpr int DISPLAY_RENDERER_DIRECTX7 = 2;
 inline const char* const DISPLAY_CRASH_MARKER = "crash.dat";
 
 struct DisplayModeState {
+    // The mode actually opened.
+    int DisplayWidth = 800;
+    int DisplayHeight = 600;
+    // The virtual drawing area every position is given in: 1280 x 960, or
+    // 1600 x 900 for 16:9 and 1440 x 900 for 16:10 modes.
+    int VirtualWidth = 1280;
+    int VirtualHeight = 960;
     int ModeCount = 0;
     std::array<int, DISPLAY_MODE_SLOTS> ModeWidths{};   // entries 1..ModeCount
     std::array<int, DISPLAY_MODE_SLOTS> ModeHeights{};  // entries 1..ModeCount
@@ -24,7 +31,7 @@ struct DisplayModeState {
     int DisplayOpened = 0;
 };
 
-extern DisplayModeState DisplayModes;
+extern DisplayModeState Display;
 
 // Rebuilds the mode list from the media layer's modes and resolves the
 // requested ScreenWidth x ScreenHeight against it.
@@ -34,6 +41,6 @@ void BuildModeList();
 // DisplayHeight, logs the widescreen line and hands the area to the media layer.
 void ChooseVirtualArea();
 
-// Opens the display the settings ask for and reloads all display assets
-// (common assets, game assets, engine test).
+// Opens the display the settings ask for and reloads all display assets:
+// the common assets, then the game's own through FrameHooks.LoadGameAssets.
 void ApplyGraphicsSettings();

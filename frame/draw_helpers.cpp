@@ -5,9 +5,9 @@
 #include "frame/draw_helpers.h"
 
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/frame.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,18 +128,18 @@ void DrawGlowSprite(int image, float x, float y, int frame, int glowImage, float
 
 void DrawBackground() {
     ResetDrawState();
-    std::array<float, 3>& tint = Program.BackgroundColour;
-    const std::array<float, 3>& target = Program.BackgroundTarget;
+    std::array<float, 3>& tint = Draw.BackgroundColour;
+    const std::array<float, 3>& target = Draw.BackgroundTarget;
     for (size_t c = 0; c < 3; c++) tint[c] -= (tint[c] - target[c]) / BACKGROUND_EASE;
     for (size_t c = 0; c < 3; c++)
         if (std::fabs(tint[c] - target[c]) < BACKGROUND_SNAP) tint[c] = target[c];
 
     SetAngle(-45);
     float brightness = BACKGROUND_START_BRIGHTNESS;
-    for (int i = 0; i <= Program.VirtualHeight; i += 10) {
+    for (int i = 0; i <= Display.VirtualHeight; i += 10) {
         brightness += 1;
         SetColourAlpha(brightness * tint[0], brightness * tint[1], brightness * tint[2]);
-        DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(Program.VirtualWidth) + 1800, 30);
+        DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(Display.VirtualWidth) + 1800, 30);
     }
     ResetDrawState();
 }

@@ -32,6 +32,9 @@ struct DrawHelperState {
     // When set, PrintText reports each text with the position it is drawn at
     // (after alignment); tests read the screen's words through it.
     void (*TextDrawn)(const std::string& text, int x, int y) = nullptr;
+    // The striped background's tint (r, g, b) and the tint it eases toward.
+    std::array<float, 3> BackgroundColour{1.0f, 0.0f, 0.2f};
+    std::array<float, 3> BackgroundTarget{1.0f, 0.0f, 0.2f};
 };
 
 extern DrawHelperState Draw;
@@ -58,5 +61,5 @@ bool MouseOver(int x, int y, int w, int h);
 void DrawSprite(int image, float x, float y, int frame, int category);
 // The sprite in category 1 plus an additive glow copy in category 2 sharing its centre.
 void DrawGlowSprite(int image, float x, float y, int frame, int glowImage, float glowScale, float glowAlpha);
-// The diagonal bands, tinted by Program.BackgroundColour easing toward BackgroundTarget.
+// The diagonal bands, tinted by BackgroundColour easing toward BackgroundTarget.
 void DrawBackground();

@@ -5,12 +5,13 @@
 // system aiming for 30 frames per second.
 #include "frame/engine_test.h"
 
+#include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <algorithm>
 
@@ -26,8 +27,8 @@ int MeasuredFrameRate(int load) {
 }
 
 void DrawLogos(float slide) {
-    float vw = static_cast<float>(Program.VirtualWidth);
-    float vh = static_cast<float>(Program.VirtualHeight);
+    float vw = static_cast<float>(Display.VirtualWidth);
+    float vh = static_cast<float>(Display.VirtualHeight);
     SetZoom(1.5f);
     DrawImageAt(Assets.FrameworkLogo, vw * 0.3f * slide, vh * 0.3f, 0);
     DrawImageAt(Assets.SiteLogo, vw - vw * 0.3f * slide, vh - vh * 0.3f, 0);
@@ -56,8 +57,8 @@ void DrawLoad(int n, int particleScale) {
         SetAngle(static_cast<float>(RandRange(1, 360)));
         SetColourAlpha(0, 0, 0, 0);
         SetZoom(static_cast<float>(particleScale));
-        int y = RandRange(1, Program.VirtualHeight);
-        int x = RandRange(1, Program.VirtualWidth);
+        int y = RandRange(1, Display.VirtualHeight);
+        int x = RandRange(1, Display.VirtualWidth);
         DrawImageAt(Assets.IconsCrisp, static_cast<float>(x), static_cast<float>(y), 0);
     }
 }
@@ -86,7 +87,7 @@ int FindBestLoad(int target, int particleScale) {
 
 void EngineTest(int targetFps, int particleScale) {
     auto& limits = Draw.SpriteLimit;
-    auto& settings = Program.Settings;
+    auto& settings = Config.Settings;
     Frame.OverlayShown = 0;
     int target = settings[SETTING_SLOW_SYSTEM] == 1 ? 30 : targetFps;
     EngineTestData.TargetFps = target;

@@ -7,21 +7,19 @@
 #include "frame/frame.h"
 
 #include "audio/music_player.h"
+#include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/draw_helpers.h"
 #include "frame/notify.h"
 #include "frame/pause_menu.h"
 #include "frame/screenshot.h"
 #include "frame/settings_panel.h"
-#include "game/ores.h"
 #include "media/media.h"
-#include "shell/closing.h"
-#include "shell/program.h"
-#include "shell/setup_file.h"
 
 #include <algorithm>
 
 FrameState Frame;
+FrameHookTable FrameHooks;
 
 namespace {
 
@@ -35,7 +33,7 @@ constexpr float POINTER_OFFSET = 12.0f;
 void DrawOverlay() {
     SetColourAlpha(255, 255, 255, 1);
     PrintText(2, 2, Str(Frame.FramesPerSecond), 0, 0);
-    SetDrawFont(Assets.Fonts[2]);
+    SetDrawFont(Assets.Fonts[FONT_PANEL]);
     PrintText(2, 40, "Collection : " + Str(Frame.LastCollection), 0, 0);
     PrintText(2, 60, "Used Memory : " + Str(MemoryInUse()), 0, 0);
     PrintText(2, 80, "Drawn Images : " + Str(Draw.SpritesDrawn[SPRITES_MAIN]) + "/" + Str(Draw.SpriteLimit[SPRITES_MAIN]), 0, 0);
@@ -48,11 +46,11 @@ void DrawOverlay() {
 // Runs the pause menu around a held Escape in a game; its time does not count
 // as playing time.
 int RunPauseMenu() {
-    Program.GameState = GAME_STATE_PAUSED;
+    Frame.GameState = GAME_STATE_PAUSED;
     int t0 = Millis();
     int result = PauseMenu();
-    Program.GameState = GAME_STATE_PLAYING;
-    Program.GameStartTime = static_cast<int>(static_cast<uint32_t>(Program.GameStartTime) +
+    Frame.GameState = GAME_STATE_PLAYING;
+    Frame.GameStartTime = static_cast<int>(static_cast<uint32_t>(Frame.GameStartTime) +
                                              static_cast<uint32_t>(MillisSince(Millis(), t0)));
     return result;
 }
@@ -88,15 +86,15 @@ int SmoothFramesPerSecond(int previous, int frameTime) {
 }
 
 bool FramePresented() {
-    return Program.Settings[SETTING_SLOW_SYSTEM] == 0 || Frame.FrameParity == 0;
+    return Config.Settings[SETTING_SLOW_SYSTEM] == 0 || Frame.FrameParity == 0;
 }
 
 int EndFrame(int showPointer) {
-    UpdateOres();
+    FrameHooks.UpdateFloatingTexts();
 
     if (KeyHitCount(KEY_TAB) != 0) {
         Panel.SettingsOpen = 1 - Panel.SettingsOpen;
-        WriteSetupFile();
+        FrameHooks.SettingsToggled();
     }
 
     if (Frame.FrameParity == 1) Frame.LastCollection = CollectGarbage();
@@ -104,7 +102,7 @@ int EndFrame(int showPointer) {
     int result = 0;
     if (FramePresented()) {
         if (KeyHitCount(KEY_F11) != 0) TakeScreenshot();
-        if (PAUSE_MENU_READY && KeyIsDown(KEY_ESCAPE) && Program.GameState == GAME_STATE_PLAYING)
+        if (KeyIsDown(KEY_ESCAPE) && Frame.GameState == GAME_STATE_PLAYING)
             result = RunPauseMenu();
     }
 
@@ -112,7 +110,7 @@ int EndFrame(int showPointer) {
 
     ResetDrawState();
     SetDrawScale(OVERLAY_SCALE, OVERLAY_SCALE);
-    SetDrawFont(Assets.Fonts[1]);
+    SetDrawFont(Assets.Fonts[FONT_TEXT]);
 
     if (KeyHitCount(KEY_F12) != 0) Frame.OverlayShown = 1 - Frame.OverlayShown;
     if (Frame.OverlayShown == 1) DrawOverlay();
@@ -138,7 +136,8 @@ int EndFrame(int showPointer) {
 
     Frame.FrameParity = 1 - Frame.FrameParity;
 
-    if ((KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) || CloseRequested()) ClosingScreen();
+    if ((KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) || CloseRequested())
+        FrameHooks.CloseRequested();
 
     return result;
 }

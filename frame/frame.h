@@ -6,7 +6,18 @@
 
 #include <cstdint>
 
+// GameState values.
+constexpr int GAME_STATE_TITLE = 0;
+constexpr int GAME_STATE_PLAYING = 1;
+constexpr int GAME_STATE_PAUSED = 2;
+
 struct FrameState {
+    // Which screen runs: title, a game, or the game paused. Escape opens the
+    // pause menu only while a game runs.
+    int GameState = GAME_STATE_TITLE;
+    // Millis() when the current game started; the pause menu moves it on by
+    // the paused time.
+    int GameStartTime = 0;
     // Flipped at the end of every EndFrame; on a slow system only frames with
     // parity 0 are presented.
     int FrameParity = 0;
@@ -26,6 +37,26 @@ struct FrameState {
 };
 
 extern FrameState Frame;
+
+// What the frame routine and the display reach above the frame floor. The
+// program's start-up fills the table; an entry left alone does nothing, so
+// the frame floor runs (and is tested) on its own.
+inline void NoFrameHook() {}
+
+struct FrameHookTable {
+    // First in every frame: moves, fades and draws the floating score texts.
+    void (*UpdateFloatingTexts)() = NoFrameHook;
+    // Tab toggled the settings panel: writes the setup file.
+    void (*SettingsToggled)() = NoFrameHook;
+    // Alt+F4 or the window's close request: the closing screen, which ends the program.
+    void (*CloseRequested)() = NoFrameHook;
+    // Each time a display has opened, after the common assets: the game's own assets.
+    void (*LoadGameAssets)() = NoFrameHook;
+    // Once, after the first display's common assets: the stored scores.
+    void (*LoadStoredScores)() = NoFrameHook;
+};
+
+extern FrameHookTable FrameHooks;
 
 // Frames run per second; the pacing period is 1000 / 60 ms less the slack.
 constexpr int FRAME_RATE = 60;

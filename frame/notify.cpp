@@ -3,9 +3,9 @@
 #include "frame/notify.h"
 
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 NotificationState Notices;
 
@@ -25,9 +25,9 @@ void Notify(const std::string& text, int colour) {
 }
 
 void DrawNotifications() {
-    int y = Program.VirtualHeight - NOTIFY_BOTTOM_MARGIN;
+    int y = Display.VirtualHeight - NOTIFY_BOTTOM_MARGIN;
     SetDrawScale(1, 1);
-    SetDrawFont(Assets.Fonts[3]);
+    SetDrawFont(Assets.Fonts[FONT_SMALL]);
     std::list<ment>& list = Notices.Notifications;
     for (auto it = list.begin(); it != list.end();) {
         ment& m = *it;

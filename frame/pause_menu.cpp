@@ -8,10 +8,11 @@
 
 #include "controls/bindings.h"
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
+#include "frame/game_info.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <cmath>
 
@@ -40,8 +41,7 @@ bool ConfirmHeld() {
 // No frame passes while Escape is held here, so input is read directly.
 void WaitForEscapeRelease() {
     while (true) {
-        if (Pause.PollInput != nullptr) Pause.PollInput();
-        else PumpEvents();
+        PumpEvents();
         if (!KeyIsDown(KEY_ESCAPE)) return;
         SleepMs(PAUSE_RELEASE_SLEEP_MS);
     }
@@ -61,9 +61,9 @@ void DrawScatter(int first, int last, float angle) {
         const int g = 50 * RandRange(1, 5);
         const int r = 50 * RandRange(1, 5);
         SetColourAlpha(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 0.4f);
-        const int y = RandRange(0, Program.VirtualHeight);
-        const int x = RandRange(0, Program.VirtualWidth);
-        PrintText(x, y, Program.WindowTitle, 1, 1);
+        const int y = RandRange(0, Display.VirtualHeight);
+        const int x = RandRange(0, Display.VirtualWidth);
+        PrintText(x, y, GameInfo.WindowTitle, 1, 1);
     }
 }
 
@@ -80,7 +80,7 @@ void DrawItem(const char* text, int item, int y, int selection, int itemResult, 
             result = itemResult;
         }
     }
-    PrintText(static_cast<int>(static_cast<float>(Program.VirtualWidth) * 0.1f + static_cast<float>(indent) + 10.0f), y,
+    PrintText(static_cast<int>(static_cast<float>(Display.VirtualWidth) * 0.1f + static_cast<float>(indent) + 10.0f), y,
               text, 0, 0);
 }
 
@@ -89,9 +89,9 @@ void DrawItem(const char* text, int item, int y, int selection, int itemResult, 
 int PauseMenu() {
     WaitForEscapeRelease();
 
-    const int frozen = CreateBlankImage(Program.DisplayWidth, Program.DisplayHeight, 1, IMAGE_DYNAMIC);
+    const int frozen = CreateBlankImage(Display.DisplayWidth, Display.DisplayHeight, 1, IMAGE_DYNAMIC);
     GrabImageFrom(frozen, 0, 0, 0);
-    SetImageHandle(frozen, static_cast<float>(Program.DisplayWidth / 2), static_cast<float>(Program.DisplayHeight / 2));
+    SetImageHandle(frozen, static_cast<float>(Display.DisplayWidth / 2), static_cast<float>(Display.DisplayHeight / 2));
 
     float angle = 0;
     float phase = 0;
@@ -110,8 +110,8 @@ int PauseMenu() {
         SetPulseZoom(phase);
         angle += PAUSE_ANGLE_STEP;
         SetAngle(angle);
-        SetDrawFont(Assets.Fonts[7]);
-        DrawImageAt(frozen, static_cast<float>(Program.VirtualWidth / 2), static_cast<float>(Program.VirtualHeight / 2), 0);
+        SetDrawFont(Assets.Fonts[FONT_MENU]);
+        DrawImageAt(frozen, static_cast<float>(Display.VirtualWidth / 2), static_cast<float>(Display.VirtualHeight / 2), 0);
 
         SeedRandom(PAUSE_SCATTER_SEED);
         DrawScatter(1, PAUSE_SCATTER_UNDER, angle);
@@ -119,8 +119,8 @@ int PauseMenu() {
         SetAngle(0);
         SetZoom(1);
         SetColourAlpha(0, 0, 0, 0.5f);
-        DrawRect(static_cast<float>(Program.VirtualWidth) * 0.1f, static_cast<float>(Program.VirtualHeight) * 0.375f,
-                 static_cast<float>(Program.VirtualWidth / 6), static_cast<float>(Program.VirtualHeight / 4));
+        DrawRect(static_cast<float>(Display.VirtualWidth) * 0.1f, static_cast<float>(Display.VirtualHeight) * 0.375f,
+                 static_cast<float>(Display.VirtualWidth / 6), static_cast<float>(Display.VirtualHeight / 4));
 
         const bool up = UpHeld();
         const bool down = DownHeld();
@@ -134,8 +134,8 @@ int PauseMenu() {
         }
         if (!up && !down && !ConfirmHeld()) latch = 0;
 
-        int y = static_cast<int>(static_cast<float>(Program.VirtualHeight) * 0.375f);
-        SetDrawFont(Assets.Fonts[7]);
+        int y = static_cast<int>(static_cast<float>(Display.VirtualHeight) * 0.375f);
+        SetDrawFont(Assets.Fonts[FONT_MENU]);
         if (selection < 0) selection = 1;
         y += 60;
         DrawItem("Continue", 0, y, selection, PAUSE_RESULT_CONTINUE, latch, result);

@@ -3,9 +3,6 @@
 // of window titles, and offers "Continue" and "Quit".
 #pragma once
 
-// The frame routine opens the menu on a held Escape during a game.
-constexpr bool PAUSE_MENU_READY = true;
-
 // Results of the menu.
 constexpr int PAUSE_RESULT_CONTINUE = 1;
 constexpr int PAUSE_RESULT_QUIT = 99;
@@ -18,9 +15,6 @@ constexpr int PAUSE_SCATTER_ALL = 180;
 constexpr int PAUSE_RELEASE_SLEEP_MS = 5;
 
 struct PauseState {
-    // Reads input while the menu waits for Escape to be let go; PumpEvents
-    // when unset. Tests release keys through it, as no frame passes there.
-    void (*PollInput)() = nullptr;
     // Frames the most recent menu ran.
     int Frames = 0;
     // The highlighted item at the end of the most recent frame: 0 "Continue", 1 "Quit".

@@ -6,10 +6,11 @@
 
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
+#include "frame/game_info.h"
 #include "frame/notify.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string SanitiseFileName(const std::string& text) {
 }
 
 std::string ScreenshotFileName() {
-    return SanitiseFileName(Program.TitleLine1 + " " + Program.TitleLine2 + " (Screenshot_" + CurrentDateText() +
+    return SanitiseFileName(GameInfo.TitleLine1 + " " + GameInfo.TitleLine2 + " (Screenshot_" + CurrentDateText() +
                             "_" + CurrentTimeText() + ")") +
            ".png";
 }
@@ -35,13 +36,13 @@ void TakeScreenshot() {
     LogLine("\tScreenshot");
     ChangeDirectory("..");
     LogLine("\tGrabbing Screenshot");
-    TPixmap pixels = GrabPixmap(0, 0, Program.DisplayWidth, Program.DisplayHeight);
+    TPixmap pixels = GrabPixmap(0, 0, Display.DisplayWidth, Display.DisplayHeight);
 
     ResetDrawState();
-    SetDrawFont(Assets.Fonts[5]);
-    PrintText(Program.VirtualWidth / 2, Program.VirtualHeight / 2 - 30, "Saving Screenshot", 1, 1);
-    SetDrawFont(Assets.Fonts[6]);
-    PrintText(Program.VirtualWidth / 2, Program.VirtualHeight / 2 + 30, "Sometimes, this takes a while!", 1, 1);
+    SetDrawFont(Assets.Fonts[FONT_HUGE]);
+    PrintText(Display.VirtualWidth / 2, Display.VirtualHeight / 2 - 30, "Saving Screenshot", 1, 1);
+    SetDrawFont(Assets.Fonts[FONT_LARGE]);
+    PrintText(Display.VirtualWidth / 2, Display.VirtualHeight / 2 + 30, "Sometimes, this takes a while!", 1, 1);
     Flip(-1);
 
     std::string name = ScreenshotFileName();

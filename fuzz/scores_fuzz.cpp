@@ -7,8 +7,9 @@
 // test.
 #include "media/media.h"
 #include "scores/codec.h"
+#include "scores/name_entry.h"
 #include "scores/score_file.h"
-#include "shell/program.h"
+#include "tests/program_records.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +62,7 @@ void CheckFile(const std::string& bytes) {
     if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 
-    Program = ProgramState{};
+    ClearProgramRecords();
     ScoreFile = ScoreFileState{};
     // The reader works in the game folder; the fuzzer's own relative paths
     // need the old working folder back afterwards.
@@ -76,7 +77,7 @@ void CheckFile(const std::string& bytes) {
 
     Require(SaveScores(), "the score file could not be written");
     ScoreFile = ScoreFileState{};
-    Program = ProgramState{};
+    ClearProgramRecords();
     LoadScores();
     ChangeDirectory(previous);
     Require(!ScoreFile.FileUnreadable, "a written score file does not read");
@@ -88,7 +89,7 @@ void CheckFile(const std::string& bytes) {
     }
     // The file now starts with the newest run, which names the player.
     if (!loaded.LocalScores.empty()) {
-        Require(Program.PlayerName == loaded.LocalScores[0].Name, "the player name is not the newest run's");
+        Require(NameEntry.PlayerName == loaded.LocalScores[0].Name, "the player name is not the newest run's");
     }
 }
 

@@ -3,8 +3,9 @@
 // that what was read stays inside the tables' rules and that writing and
 // reading back reproduces it. Built for libFuzzer with clang, and linked with
 // a small replay main for the corpus test.
+#include "audio/settings.h"
+#include "controls/bindings.h"
 #include "media/media.h"
-#include "shell/program.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 
@@ -37,7 +38,7 @@ void RemoveFuzzFolder() {
 void FreshState() {
     ResetProgramState();
     SetupFile = SetupFileState{};
-    Program.AudioDriverList = FUZZ_DRIVERS;
+    Config.AudioDriverList = FUZZ_DRIVERS;
 }
 
 }  // namespace
@@ -61,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     FreshState();
-    const std::array<int, 100> defaultSettings = Program.Settings;
-    const std::array<int, 101> defaultBindings = Program.ControlBindings;
+    const std::array<int, 100> defaultSettings = Config.Settings;
+    const std::array<int, 101> defaultBindings = Controls.ControlBindings;
     // The reader works in the working folder, as at start-up; the fuzzer's
     // own relative paths (corpus, artifacts) need the old one back afterwards.
     const std::string previous = CurrentDirectory();
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChangeDirectory(previous);
     ChooseAudioDriver();
 
-    const std::array<int, 100> settings = Program.Settings;
-    const std::array<int, 101> bindings = Program.ControlBindings;
+    const std::array<int, 100> settings = Config.Settings;
+    const std::array<int, 101> bindings = Controls.ControlBindings;
     for (size_t slot = 0; slot < settings.size(); slot++) {
         Require(settings[slot] >= 0, "a setting below 0");
         const bool read = slot == SETTING_FULLSCREEN || slot == SETTING_RENDERER || slot == SETTING_SCREEN_WIDTH ||
@@ -95,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FreshState();
     for (const std::string& line : lines) ApplySetupLine(line);
     ChooseAudioDriver();
-    Require(Program.Settings == settings, "settings changed through a write and a read");
+    Require(Config.Settings == settings, "settings changed through a write and a read");
     for (size_t k = 0; k < bindings.size(); k++) {
         const int expected = bindings[k] > 0 ? bindings[k] : defaultBindings[k];
-        Require(Program.ControlBindings[k] == expected, "a binding changed through a write and a read");
+        Require(Controls.ControlBindings[k] == expected, "a binding changed through a write and a read");
     }
     return 0;
 }

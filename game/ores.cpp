@@ -6,6 +6,7 @@
 
 #include "frame/assets.h"
 #include "frame/draw_helpers.h"
+#include "game/runner.h"
 #include "media/media.h"
 
 #include <algorithm>
@@ -16,8 +17,8 @@ OreState Ores;
 
 void AddOre(int n, int x, int y, int r, int g, int b) {
     // The score saturates rather than wrapping into negatives.
-    int64_t score = int64_t{Ores.CurrentScore} + n;
-    Ores.CurrentScore = static_cast<int>(
+    int64_t score = int64_t{Runner.CurrentScore} + n;
+    Runner.CurrentScore = static_cast<int>(
         std::clamp<int64_t>(score, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     ore o;
     o.n = n;
@@ -31,7 +32,7 @@ void AddOre(int n, int x, int y, int r, int g, int b) {
 }
 
 void UpdateOres() {
-    SetDrawFont(Assets.Fonts[3]);
+    SetDrawFont(Assets.Fonts[FONT_SMALL]);
     ResetDrawState();
     std::list<ore>& list = Ores.OreList;
     for (auto it = list.begin(); it != list.end();) {

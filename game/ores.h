@@ -23,13 +23,11 @@ constexpr float ORE_RISE = 0.25f;
 struct OreState {
     // Live texts in creation order.
     std::list<ore> OreList;
-    // The running game's score; AddOre adds to it.
-    int CurrentScore = 0;
 };
 
 extern OreState Ores;
 
-// Adds n to the score and starts a text showing n centred at (x, y).
+// Adds n to the runner's score and starts a text showing n centred at (x, y).
 void AddOre(int n, int x, int y, int r, int g, int b);
 
 // Moves, fades, draws and retires the live texts (start of every EndFrame).

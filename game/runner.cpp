@@ -7,15 +7,16 @@
 #include "audio/sound_effects.h"
 #include "controls/bindings.h"
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
+#include "frame/pause_menu.h"
 #include "game/game_assets.h"
 #include "game/ores.h"
 #include "media/media.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "scores/timestamps.h"
-#include "shell/program.h"
 
 #include <algorithm>
 #include <string>
@@ -48,7 +49,7 @@ constexpr int RUNNER_SFX_BONUS = 1;
 constexpr int RUNNER_SFX_DEATH = 2;
 constexpr int RUNNER_SFX_PRIZE = 3;
 
-int ClampedDifficulty() { return std::clamp(Program.Difficulty, 0, 2); }
+int ClampedDifficulty() { return std::clamp(Runner.Difficulty, 0, 2); }
 
 bool RunHeld() { return ControlDown(CONTROL_RIGHT, 1) != 0; }
 
@@ -64,7 +65,7 @@ void Sprite(float x, float y, int frame, int category) {
 // Draws tile n's own sprites at x and tests it against the runner.
 void DrawAndCollideTile(int n, int x) {
     RunnerPlay& play = Runner.Play;
-    int halfH = Program.VirtualHeight / 2;
+    int halfH = Display.VirtualHeight / 2;
     int& tile = Runner.LevelTiles[n];
     switch (tile) {
         case TILE_HAZARD_LEFT:
@@ -121,7 +122,7 @@ void DrawAndCollideTile(int n, int x) {
 }
 
 void DrawGroundColumn(int n, int x) {
-    int halfH = Program.VirtualHeight / 2;
+    int halfH = Display.VirtualHeight / 2;
     int parity = n % 2;
     Sprite(x, halfH, RUNNER_FRAME_GROUND + parity, SPRITES_GLOW);
     for (int cell = 1; cell <= 7; cell++) {
@@ -134,7 +135,7 @@ void DrawTiles() {
     RunnerPlay& play = Runner.Play;
     for (int n = 0; n <= RUNNER_LAST_TILE; n++) {
         int x = RUNNER_TILE_SIZE * n - (play.scrollX - RUNNER_X);
-        if (x <= -RUNNER_TILE_SIZE || x >= Program.VirtualWidth + RUNNER_TILE_SIZE) continue;
+        if (x <= -RUNNER_TILE_SIZE || x >= Display.VirtualWidth + RUNNER_TILE_SIZE) continue;
         if (x < 12) play.leftTile = n;
         DrawAndCollideTile(n, x);
         DrawGroundColumn(n, x);
@@ -142,7 +143,7 @@ void DrawTiles() {
 }
 
 void DrawInstructions() {
-    int halfH = Program.VirtualHeight / 2;
+    int halfH = Display.VirtualHeight / 2;
     int textX = Runner.Play.textX;
     static const char* const lines[3] = {"Hold Right to Run", "Tap Up or Jump to Jump", "Don't Stop Running!"};
     static const int lineY[3] = {-190, -130, -64};
@@ -156,7 +157,7 @@ void DrawInstructions() {
 
 void RunnerStep() {
     RunnerPlay& play = Runner.Play;
-    int halfH = Program.VirtualHeight / 2;
+    int halfH = Display.VirtualHeight / 2;
     int h = Trunc(SinDeg(static_cast<float>(play.jumpPhase)) * 240.0);
     SetAngle(0);
     if (play.jumpPhase > 0) {
@@ -168,7 +169,7 @@ void RunnerStep() {
     SetAngle(0);
 
     bool run = RunHeld();
-    if (Ores.CurrentScore > 1 && !run) play.deathPhase = 1;
+    if (Runner.CurrentScore > 1 && !run) play.deathPhase = 1;
     if (!run) play.runFrame = 0;
     if (run) {
         if (play.tuneStarted == 0) PlayTune(GameAssets.GameTune);
@@ -217,19 +218,19 @@ void DeathStep() {
 
 void DrawScoreLine() {
     SelectFont(1, 4);
-    PrintText(Program.VirtualWidth / 2, 10, "Score " + Right("000000000" + Str(Ores.CurrentScore), 8), 1, 0);
+    PrintText(Display.VirtualWidth / 2, 10, "Score " + Right("000000000" + Str(Runner.CurrentScore), 8), 1, 0);
 }
 
 void ShowGameOver() {
-    int halfW = Program.VirtualWidth / 2;
-    int halfH = Program.VirtualHeight / 2;
+    int halfW = Display.VirtualWidth / 2;
+    int halfH = Display.VirtualHeight / 2;
     Flip(-1);
     auto outline = [&](int reach, float grey) {
         for (int dx = -reach; dx <= reach; dx++)
             for (int dy = -reach; dy <= reach; dy++) {
                 ResetDrawState();
                 SetColourAlpha(grey, grey, grey, 1);
-                SetDrawFont(Assets.Fonts[5]);
+                SetDrawFont(Assets.Fonts[FONT_HUGE]);
                 PrintText(halfW + dx, halfH + dy, "Game Over", 1, 1);
             }
     };
@@ -237,20 +238,20 @@ void ShowGameOver() {
     outline(2, 8);
     ResetDrawState();
     SetColourAlpha(255, 255, 0, 1);
-    SetDrawFont(Assets.Fonts[5]);
+    SetDrawFont(Assets.Fonts[FONT_HUGE]);
     PrintText(halfW, halfH, "Game Over", 1, 1);
     Flip(-1);
 }
 
 void StoreRecord() {
     Scores record;
-    record.Score = Ores.CurrentScore;
+    record.Score = Runner.CurrentScore;
     record.Timestamp = MakeTimestamp("");
     record.Badges = Runner.CurrentBadges;
-    record.Name = Program.PlayerName;
+    record.Name = NameEntry.PlayerName;
     for (int slot = 1; slot < RUNNER_BEST_SLOTS; slot++) record.Best[slot] = Runner.GameBest[slot];
     record.Level = Runner.CurrentLevel;
-    record.GameMode = Program.Difficulty;
+    record.GameMode = Runner.Difficulty;
     record.GameFlags = Runner.CurrentGameFlags;
     record.Quit = Runner.Play.endReason == RUNNER_END_QUIT ? 1 : 0;
     ScoreFile.LocalScores.push_back(record);
@@ -303,12 +304,12 @@ void GenerateLevel() {
 }
 
 void RunGame() {
-    Ores.CurrentScore = 0;
+    Runner.CurrentScore = 0;
     Runner.CurrentBadges = 0;
     for (int slot = 1; slot < RUNNER_BEST_SLOTS; slot++) Runner.GameBest[slot] = 0;
     GenerateLevel();
     Runner.Play = RunnerPlay{};
-    Runner.Play.textX = Program.VirtualWidth / 2;
+    Runner.Play.textX = Display.VirtualWidth / 2;
     Runner.FramesPlayed = 0;
     Runner.DeathFrame = 0;
     RunnerPlay& play = Runner.Play;
@@ -316,7 +317,7 @@ void RunGame() {
     while (play.endReason == 0) {
         Runner.FramesPlayed += 1;
         BeginFrame(1);
-        Program.BackgroundTarget = {0.8f, 1.8f, 2.1f};
+        Draw.BackgroundTarget = {0.8f, 1.8f, 2.1f};
         ResetDrawState();
         DrawBackground();
         play.animTick += 1;
@@ -325,16 +326,16 @@ void RunGame() {
         DrawInstructions();
         if (play.deathPhase == 0) RunnerStep();
         if (play.deathPhase > 0) DeathStep();
-        Ores.CurrentScore = play.leftTile + play.bonusPoints;
+        Runner.CurrentScore = play.leftTile + play.bonusPoints;
         DrawScoreLine();
-        if (EndFrame(0) == RUNNER_END_QUIT) play.endReason = RUNNER_END_QUIT;
+        if (EndFrame(0) == PAUSE_RESULT_QUIT) play.endReason = RUNNER_END_QUIT;
         if (Runner.FrameWatch != nullptr) Runner.FrameWatch();
         if (play.endReason != 0) ShowGameOver();
     }
 
     if (TunePlaying()) StopTune();
     SleepMs(1500);
-    Program.GameState = GAME_STATE_TITLE;
+    Frame.GameState = GAME_STATE_TITLE;
     if (Runner.EnterNameHook != nullptr) Runner.EnterNameHook();
     else EnterName();
     StoreRecord();

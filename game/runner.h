@@ -26,7 +26,7 @@ constexpr int RUNNER_WALL_TILE = 24568;
 constexpr int RUNNER_X = 100;
 // Slots of the best-values table; slot 0 is never used.
 constexpr int RUNNER_BEST_SLOTS = 31;
-// endReason values.
+// endReason values: the runner died, or the player quit from the pause menu.
 constexpr int RUNNER_END_DEATH = 1;
 constexpr int RUNNER_END_QUIT = 99;
 
@@ -47,6 +47,10 @@ struct RunnerPlay {
 };
 
 struct RunnerState {
+    // 0 Easy, 1 Medium, 2 Hard: chosen on the title screen, seeds the course.
+    int Difficulty = 0;
+    // The running (or last) game's score: the distance plus the pickups.
+    int CurrentScore = 0;
     int CurrentBadges = 0;
     std::array<int, RUNNER_BEST_SLOTS> GameBest{};
     int CurrentLevel = 0;
@@ -67,7 +71,7 @@ struct RunnerState {
 
 extern RunnerState Runner;
 
-// Builds the course of the current Difficulty into Runner.LevelTiles
+// Builds the course of Runner.Difficulty into Runner.LevelTiles
 // (seeds the generator first).
 void GenerateLevel();
 

@@ -111,6 +111,15 @@ struct TInputEvent {
     int port = 0;
 };
 
+// One record of a clock script: it arrives at the first pump of events once
+// the virtual clock reads at least `ms`. Waits that draw no frames (for keys
+// to be let go, for a key press) still pump events and sleep, so a person's
+// timing reaches them this way.
+struct TTimedInput {
+    uint32_t ms = 0;
+    TInputEvent event;
+};
+
 // A joystick the headless platform pretends is plugged in.
 struct THeadlessJoystick {
     std::string name;
@@ -315,6 +324,15 @@ int ToInt(const std::string& text);  // leading decimal number, 0 when none; sat
 float ToFloat(const std::string& text);  // leading decimal number, 0 when none
 std::string Hex(uint32_t value);  // 8 upper-case hex digits
 
+// What GetField answers for a field the text does not have.
+inline const char* const FIELD_END = "-+-";
+// Field n (1-based; n <= 1 gives the first) of the trimmed text split at
+// separator, or "-+-" when the text has fewer than n fields.
+std::string GetField(const std::string& text, const std::string& separator, int n);
+// The value of upper-case hexadecimal digits; anything else counts as its
+// decimal digit value or 0. 32-bit arithmetic that wraps.
+int HexValue(const std::string& text);
+
 // ---------------------------------------------------------------------------
 // Headless back end for tests: virtual clock, scripted input, in-memory
 // framebuffer, recording audio driver. Chosen only by asking for it.
@@ -329,6 +347,7 @@ void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int
 void SetHeadlessDisplayModes(const std::vector<TGraphicsMode>& modes);  // what the display offers
 void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks);  // plugged-in joysticks
 void ScriptInput(const std::vector<TInputEvent>& events);  // delivered when Flip count reaches each frame
+void ScriptInputByClock(const std::vector<TTimedInput>& events);  // delivered by any pump once the virtual clock reaches each time
 int FlipCount();  // Flips since the media layer was reset
 const std::vector<TAudioRecord>& AudioRecords();  // what the recording driver kept
 void ClearAudioRecords();  // forgets the records

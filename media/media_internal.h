@@ -202,6 +202,8 @@ struct MediaState {
     std::vector<THeadlessJoystick> headlessJoysticks;
     std::vector<TInputEvent> script;
     size_t scriptNext = 0;
+    std::vector<TTimedInput> clockScript;
+    size_t clockScriptNext = 0;
 
     // Random generator
     int32_t randomState = 4660;

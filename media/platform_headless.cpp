@@ -1,6 +1,6 @@
 // The headless platform for tests: a virtual clock that SleepMs advances at
 // once, a settable local time, a fake list of display modes, pretend
-// joysticks and scripted input delivered by Flip count.
+// joysticks and scripted input delivered by Flip count or by the clock.
 #include "media/media_internal.h"
 
 #include <algorithm>
@@ -27,10 +27,16 @@ void HeadlessLocalTime(int& year, int& month, int& day, int& hour, int& minute, 
 }
 
 // Records stamped with a frame up to the current Flip count arrive now, in
-// the order the script lists them.
+// the order the script lists them; then the clock script's records whose
+// time has come. The clock script is what reaches waits that flip no frames.
 void HeadlessPumpEvents() {
     while (Media.scriptNext < Media.script.size() && Media.script[Media.scriptNext].frame <= Media.flipCount) {
         TInputEvent e = Media.script[Media.scriptNext++];
+        PostInput(e);
+    }
+    while (Media.clockScriptNext < Media.clockScript.size() &&
+           Media.clockScript[Media.clockScriptNext].ms <= Media.virtualClock) {
+        TInputEvent e = Media.clockScript[Media.clockScriptNext++].event;
         PostInput(e);
     }
 }

@@ -75,6 +75,11 @@ void ScriptInput(const std::vector<TInputEvent>& events) {
     Media.scriptNext = 0;
 }
 
+void ScriptInputByClock(const std::vector<TTimedInput>& events) {
+    Media.clockScript = events;
+    Media.clockScriptNext = 0;
+}
+
 int FlipCount() { return Media.flipCount; }
 
 // The bytes our own tables hold: image pixels kept for redraws and grabs,

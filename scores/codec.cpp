@@ -4,9 +4,8 @@
 // passes and insists on both checksums, so damage and wrong keys give "XXX".
 #include "scores/codec.h"
 
-#include "controls/text_field.h"
+#include "frame/game_info.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <cstdint>
 
@@ -108,9 +107,9 @@ std::string Unscramble(const std::string& text, const std::string& key) {
 }
 
 void BuildDefaultKey() {
-    const std::string title = Program.TitleLine1 + " " + Program.TitleLine2;
+    const std::string title = GameInfo.TitleLine1 + " " + GameInfo.TitleLine2;
     const std::string salt = SCRAMBLE_SALT;
-    const int64_t week = Program.WeekNumber;
+    const int64_t week = GameInfo.WeekNumber;
     const int64_t count = static_cast<int64_t>(title.size() + salt.size());
     std::string key;
     key.reserve(static_cast<size_t>(count) * 2);

@@ -5,10 +5,10 @@
 #include "scores/hiscores.h"
 
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "media/media.h"
 #include "scores/timestamps.h"
-#include "shell/program.h"
 
 #include <cstddef>
 #include <limits>
@@ -82,8 +82,8 @@ float F(int64_t value) { return static_cast<float>(value); }
 // returns the chosen run's index (or NO_RECORD).
 int DrawGraph(const std::vector<Scores>& list, std::vector<bool>& doomed, int x, int w, int mode, int level,
               int flags, int64_t maxScore) {
-    const int W = Program.VirtualWidth;
-    const int H = Program.VirtualHeight;
+    const int W = Display.VirtualWidth;
+    const int H = Display.VirtualHeight;
     SetZoom(1);
     ResetDrawState();
     SetColourAlpha(0, 0, 0, 0.6f);
@@ -138,24 +138,24 @@ int DrawGraph(const std::vector<Scores>& list, std::vector<bool>& doomed, int x,
 }
 
 void DrawDetails(const Scores& r, int x, int w, int mode) {
-    const int H = Program.VirtualHeight;
+    const int H = Display.VirtualHeight;
     // Online records sit on an opaque green card, local ones on translucent white.
     if (mode < 0) SetColourAlpha(125, 180, 125, 1);
     else SetColourAlpha(255, 255, 255, 0.6f);
     DrawRect(F(x + 3), F(H - 729), F(w), 140);
 
-    SetDrawFont(Assets.Fonts[1]);
+    SetDrawFont(Assets.Fonts[FONT_TEXT]);
     SetColourAlpha(80, 80, 0);
     PrintText(x + 9, H - 725, r.Name, 0, 0);
     SetColourAlpha(0, 0, 80);
     PrintText(x + w + 1, H - 704, Str(r.Score), 2, 0);
 
-    SetDrawFont(Assets.Fonts[4]);
+    SetDrawFont(Assets.Fonts[FONT_DETAIL]);
     SetColourAlpha(0, 80, 0);
     if (r.Best[30] == 1) PrintText(x + 9, H - 679, "Complete!", 0, 1);
 
     SetColourAlpha(0, 0, 0);
-    SetDrawFont(Assets.Fonts[3]);
+    SetDrawFont(Assets.Fonts[FONT_SMALL]);
     PrintText(x + 9, H - 593, TimestampDate(r.Timestamp) + ", " + TimestampTime(r.Timestamp), 0, 2);
 
     SetZoom(0.28f);
@@ -192,7 +192,7 @@ void PruneRecords(std::vector<Scores>& list, const std::vector<bool>& doomed) {
 
 int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible) {
     const bool shown = visible != 0;
-    const int H = Program.VirtualHeight;
+    const int H = Display.VirtualHeight;
     const int64_t maxScore = RankRecords(list, mode, level, flags);
 
     int selected = NO_RECORD;
@@ -201,7 +201,7 @@ int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int le
 
     int result = 0;
     bool first = true;
-    if (shown) SetDrawFont(Assets.Fonts[3]);
+    if (shown) SetDrawFont(Assets.Fonts[FONT_SMALL]);
     for (int i = 1; i <= HISCORE_TABLE_ROWS; i++) {
         const int held = Hiscores.TopTable[static_cast<size_t>(i)];
         if (held == NO_RECORD) continue;

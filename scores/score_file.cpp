@@ -11,11 +11,11 @@
 // interrupted save leaves the previous file whole.
 #include "scores/score_file.h"
 
-#include "controls/text_field.h"
 #include "frame/debug_log.h"
 #include "media/media.h"
 #include "scores/codec.h"
-#include "shell/program.h"
+#include "scores/login.h"
+#include "scores/name_entry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,11 +53,11 @@ int32_t AbsoluteField(const std::string& text) {
 // The login a failed decode of the first line leaves: "XXX" and the
 // missing-field mark, or that mark as the title screen shows it ("___").
 bool LoginIsTheFailedDecode() {
-    if (Program.UserName != SCRAMBLE_FAILED) return false;
+    if (Login.UserName != SCRAMBLE_FAILED) return false;
     const std::string mark = FIELD_END;
-    if (Program.UserPassword.size() != mark.size()) return false;
+    if (Login.UserPassword.size() != mark.size()) return false;
     for (size_t i = 0; i < mark.size(); i++)
-        if (Program.UserPassword[i] != mark[i] && Program.UserPassword[i] != '_') return false;
+        if (Login.UserPassword[i] != mark[i] && Login.UserPassword[i] != '_') return false;
     return true;
 }
 
@@ -78,7 +78,7 @@ void MarkUnreadable() {
 
 std::string LoginLine() {
     if (!ScoreFile.KeptLoginLine.empty() && LoginIsTheFailedDecode()) return ScoreFile.KeptLoginLine;
-    return Scramble(Program.UserName + "|" + Program.UserPassword, Program.CredentialKey);
+    return Scramble(Login.UserName + "|" + Login.UserPassword, Login.CredentialKey);
 }
 
 }  // namespace
@@ -152,9 +152,9 @@ void LoadScores() {
     }
 
     const std::string loginLine = ReadLine(stream);
-    const std::string credentials = Unscramble(loginLine, Program.CredentialKey);
-    Program.UserName = GetField(credentials, "|", 1);
-    Program.UserPassword = GetField(credentials, "|", 2);
+    const std::string credentials = Unscramble(loginLine, Login.CredentialKey);
+    Login.UserName = GetField(credentials, "|", 1);
+    Login.UserPassword = GetField(credentials, "|", 2);
     if (credentials == SCRAMBLE_FAILED && WorthKeeping(loginLine)) ScoreFile.KeptLoginLine = loginLine;
 
     ScoreFile.LocalScores.clear();
@@ -163,7 +163,7 @@ void LoadScores() {
         const std::string line = ReadLine(stream);
         Scores record;
         if (DecodeScoreLine(line, record)) {
-            if (ScoreFile.RecordCount == 0) Program.PlayerName = record.Name;
+            if (ScoreFile.RecordCount == 0) NameEntry.PlayerName = record.Name;
             ScoreFile.RecordCount++;
             ScoreFile.LocalScores.push_back(std::move(record));
         } else if (WorthKeeping(line)) {

@@ -6,10 +6,10 @@
 #include "controls/bindings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "media/media.h"
 #include "scores/score_file.h"
-#include "shell/program.h"
 #include "shell/setup_file.h"
 
 #include <cstdlib>
@@ -45,16 +45,16 @@ void DrawClosingPicture() {
     BeginFrame(1);
     DrawBackground();
     DrawImageAt(Assets.FrameworkLogo, 256, 256, 0);
-    DrawImageAt(Assets.SiteLogo, static_cast<float>(Program.VirtualWidth - 256), 256, 0);
+    DrawImageAt(Assets.SiteLogo, static_cast<float>(Display.VirtualWidth - 256), 256, 0);
 
     SelectFont(1, 6);
     SetColourAlpha(180, 255, 255);
-    PrintText(Program.VirtualWidth / 2, Program.VirtualHeight / 2, "Thanks for Playing", 1, 1);
+    PrintText(Display.VirtualWidth / 2, Display.VirtualHeight / 2, "Thanks for Playing", 1, 1);
 
     SelectFont(2, 5);
     for (const ClosingLine& line : CLOSING_LINES) {
         SetColourAlpha(static_cast<float>(line.r), static_cast<float>(line.g), static_cast<float>(line.b));
-        PrintText(40, Program.VirtualHeight / 2 + line.offset, line.text, 0, 0);
+        PrintText(40, Display.VirtualHeight / 2 + line.offset, line.text, 0, 0);
     }
 }
 
@@ -65,8 +65,7 @@ void (*ProgramExit)(int status) = ExitProcess;
 ClosingState Closing;
 
 bool ClosingInputActive() {
-    if (Closing.PollInput != nullptr) Closing.PollInput();
-    else PumpEvents();
+    PumpEvents();
     if (AnyInputCode() > 0) return true;
     if (MouseIsDown(1) || MouseIsDown(2)) return true;
     if (KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) return true;

@@ -14,9 +14,6 @@ constexpr int CLOSING_RELEASE_SLEEP_MS = 16;
 constexpr int CLOSING_PRESS_SLEEP_MS = 1;
 
 struct ClosingState {
-    // Reads pending input before each test; nothing else would, since the
-    // screen no longer presents frames. Tests put scripted input here.
-    void (*PollInput)() = nullptr;
     // Tests made by each wait, for whoever wants to know how long it held.
     int ReleaseTests = 0;
     int PressTests = 0;
@@ -24,7 +21,8 @@ struct ClosingState {
 
 extern ClosingState Closing;
 
-// True while any input the closing screen waits on is held: a key or joystick
+// Reads pending input (the screen presents no frames that would), then true
+// while any input the closing screen waits on is held: a key or joystick
 // input, mouse button 1 or 2, Alt+F4, or the window's close request.
 bool ClosingInputActive();
 

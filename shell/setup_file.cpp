@@ -3,10 +3,11 @@
 // layout back whenever settings change or the program closes.
 #include "shell/setup_file.h"
 
-#include "controls/text_field.h"
+#include "audio/settings.h"
+#include "controls/bindings.h"
 #include "frame/debug_log.h"
+#include "frame/game_info.h"
 #include "media/media.h"
-#include "shell/program.h"
 
 #include <array>
 #include <climits>
@@ -52,9 +53,9 @@ int SetupNumber(const std::string& value) {
 
 // The audio driver name at AudioDriverIndex, empty when the index is off the list.
 std::string ChosenDriverName() {
-    const int index = Program.Settings[SETTING_AUDIO_DRIVER_INDEX];
-    if (index < 0 || index >= static_cast<int>(Program.AudioDriverList.size())) return "";
-    return Program.AudioDriverList[static_cast<size_t>(index)];
+    const int index = Config.Settings[SETTING_AUDIO_DRIVER_INDEX];
+    if (index < 0 || index >= static_cast<int>(Config.AudioDriverList.size())) return "";
+    return Config.AudioDriverList[static_cast<size_t>(index)];
 }
 
 bool StartsWithUpper(const std::string& name, const std::string& prefix) {
@@ -73,12 +74,12 @@ bool InGameFolder() {
 void ApplySetupLine(const std::string& line) {
     const std::string key = Upper(Trim(GetField(line, "=", 1)));
     const std::string value = Trim(GetField(line, "=", 2));
-    std::array<int, 100>& settings = Program.Settings;
+    std::array<int, 100>& settings = Config.Settings;
 
     if (key == "AUDIODRIVER") {
         SetupFile.DriverChosen = 1;
-        for (size_t i = 0; i < Program.AudioDriverList.size(); i++) {
-            if (Program.AudioDriverList[i] == value) settings[SETTING_AUDIO_DRIVER_INDEX] = static_cast<int>(i);
+        for (size_t i = 0; i < Config.AudioDriverList.size(); i++) {
+            if (Config.AudioDriverList[i] == value) settings[SETTING_AUDIO_DRIVER_INDEX] = static_cast<int>(i);
         }
     } else if (key == "FULLSCREEN") {
         const std::string upper = Upper(value);
@@ -106,7 +107,7 @@ void ApplySetupLine(const std::string& line) {
     } else if (key == "KEY") {
         const int index = SetupNumber(GetField(value, ",", 1));
         const int code = SetupNumber(GetField(value, ",", 2));
-        if (index >= 0 && index <= 99) Program.ControlBindings[static_cast<size_t>(index)] = code;
+        if (index >= 0 && index <= 99) Controls.ControlBindings[static_cast<size_t>(index)] = code;
     } else if (key == "MASTER") {
         settings[SETTING_MASTER_VOLUME] = SetupNumber(value);
     } else if (key == "SOUND") {
@@ -130,10 +131,10 @@ void ReadSetupFile() {
 }
 
 void ChooseAudioDriver() {
-    std::array<int, 100>& settings = Program.Settings;
+    std::array<int, 100>& settings = Config.Settings;
     if (SetupFile.DriverChosen == 0) {
-        for (size_t i = 0; i < Program.AudioDriverList.size(); i++) {
-            const std::string& name = Program.AudioDriverList[i];
+        for (size_t i = 0; i < Config.AudioDriverList.size(); i++) {
+            const std::string& name = Config.AudioDriverList[i];
             const int index = static_cast<int>(i);
             if (StartsWithUpper(name, "OPENAL") && SetupFile.DriverChosen == 0) {
                 settings[SETTING_AUDIO_DRIVER_INDEX] = index;
@@ -163,7 +164,7 @@ void ChooseAudioDriver() {
 }
 
 std::vector<std::string> SetupFileLines() {
-    const std::array<int, 100>& settings = Program.Settings;
+    const std::array<int, 100>& settings = Config.Settings;
     std::vector<std::string> lines;
     lines.emplace_back("[Graphics]");
     if (settings[SETTING_FULLSCREEN] == 0) lines.emplace_back("Fullscreen = False");
@@ -182,11 +183,11 @@ std::vector<std::string> SetupFileLines() {
     lines.push_back("Sound = " + std::to_string(settings[SETTING_SOUND_VOLUME]));
     lines.push_back("Music = " + std::to_string(settings[SETTING_MUSIC_VOLUME]));
     lines.push_back("AudioDriver = " + ChosenDriverName());
-    for (const std::string& name : Program.AudioDriverList) lines.push_back("; AudioDriver = " + name);
+    for (const std::string& name : Config.AudioDriverList) lines.push_back("; AudioDriver = " + name);
     lines.emplace_back("");
     lines.emplace_back("[Controls]");
     for (int k = 0; k <= 99; k++) {
-        const int code = Program.ControlBindings[static_cast<size_t>(k)];
+        const int code = Controls.ControlBindings[static_cast<size_t>(k)];
         if (code > 0) lines.push_back("Key=" + std::to_string(k) + "," + std::to_string(code));
     }
     return lines;

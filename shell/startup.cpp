@@ -4,16 +4,24 @@
 // screen, which ends the program.
 #include "shell/startup.h"
 
+#include "audio/settings.h"
 #include "controls/bindings.h"
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
+#include "frame/game_info.h"
 #include "frame/settings_panel.h"
+#include "game/game_assets.h"
+#include "game/ores.h"
+#include "game/runner.h"
 #include "media/media.h"
 #include "scores/codec.h"
+#include "scores/hiscores.h"
+#include "scores/login.h"
+#include "scores/name_entry.h"
+#include "scores/score_file.h"
 #include "shell/closing.h"
-#include "shell/program.h"
 #include "shell/setup_file.h"
 #include "shell/title.h"
 
@@ -25,7 +33,37 @@ namespace {
 
 const char* const LOG_DASHES = "----------------------------";
 
+// The setup file is written whenever the panel opens or closes; whether it
+// could be is the writer's own business.
+void SaveSettingsOnToggle() { WriteSetupFile(); }
+
 }  // namespace
+
+void InstallFrameHooks() {
+    FrameHooks.UpdateFloatingTexts = UpdateOres;
+    FrameHooks.SettingsToggled = SaveSettingsOnToggle;
+    FrameHooks.CloseRequested = ClosingScreen;
+    FrameHooks.LoadGameAssets = LoadGameAssets;
+    FrameHooks.LoadStoredScores = LoadScores;
+}
+
+void ResetProgramState() {
+    BuildWindowTitle();
+    Draw.BackgroundColour = {1.0f, 0.0f, 0.2f};
+    Draw.BackgroundTarget = {1.0f, 0.0f, 0.2f};
+    FillCredits();
+    Display.DisplayWidth = 800;
+    Display.DisplayHeight = 600;
+    Display.VirtualWidth = 1280;
+    Display.VirtualHeight = 960;
+    Frame.GameState = GAME_STATE_TITLE;
+    Frame.GameStartTime = 0;
+    Runner.Difficulty = 0;
+    Login = LoginState{};
+    NameEntry.PlayerName = "Player";
+    DefaultSettings();
+    DefaultBindings();
+}
 
 void WaitLoadingMinimum(int loadStart) {
     while (true) {
@@ -38,10 +76,11 @@ void WaitLoadingMinimum(int loadStart) {
 }
 
 void StartProgram() {
+    InstallFrameHooks();
     ChangeDirectory(Startup.HomeFolder.empty() ? ProgramDirectory() : Startup.HomeFolder);
 
     BuildWindowTitle();
-    SetWindowTitle(Program.WindowTitle);
+    SetWindowTitle(GameInfo.WindowTitle);
 
     ResetProgramState();
     HidePointer();
@@ -57,20 +96,20 @@ void StartProgram() {
     if (ChangeDirectory("Files/")) OpenDebugLog();
     LogLine("Corvello's Weekcraft Engine");
     LogLine(LOG_DASHES);
-    LogLine("Week #" + std::to_string(Program.WeekNumber));
+    LogLine("Week #" + std::to_string(GameInfo.WeekNumber));
     LogLine(LOG_DASHES);
-    LogLine(Program.WindowTitle);
+    LogLine(GameInfo.WindowTitle);
     LogLine(LOG_DASHES);
     LogLine("");
     LogLine("Loading");
 
-    Program.AudioDriverList = AudioDriverNames();
+    Config.AudioDriverList = AudioDriverNames();
     SetupFile.DriverChosen = 0;
     ReadSetupFile();
     ChooseAudioDriver();
     LogLine("");
-    LogLine("\tRequested Resolution : " + std::to_string(Program.Settings[SETTING_SCREEN_WIDTH]) + "x" +
-            std::to_string(Program.Settings[SETTING_SCREEN_HEIGHT]));
+    LogLine("\tRequested Resolution : " + std::to_string(Config.Settings[SETTING_SCREEN_WIDTH]) + "x" +
+            std::to_string(Config.Settings[SETTING_SCREEN_HEIGHT]));
     LogLine("\tSetup Loaded");
     LogLine("");
     LogLine("Grabbing Previous Scores");
@@ -80,8 +119,8 @@ void StartProgram() {
     Startup.LoadStart = Millis();
     ApplyGraphicsSettings();
 
-    Program.GameState = GAME_STATE_TITLE;
-    // The hiscore screens' badge count (16) is set here once they are part of the program.
+    Frame.GameState = GAME_STATE_TITLE;
+    Hiscores.BadgeCount = HISCORE_DEFAULT_BADGES;
     Panel.ControlPlayers = 4;
     LogLine("Finished Loading");
     WaitLoadingMinimum(Startup.LoadStart);

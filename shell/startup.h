@@ -26,13 +26,15 @@ extern StartupState Startup;
 // title loop. RunProgram runs this first; tests run it on the headless back end.
 void StartProgram();
 
-// Program-wide tables and lists with their defaults: background tint, credits,
-// settings and control bindings (what a fresh start holds before the setup
-// file is read).
+// Program-wide tables and lists with their defaults, in every floor's own
+// record: the window caption, background tint, credits, screen and display
+// size, difficulty, login, player name, settings and control bindings (what a
+// fresh start holds before the setup file is read).
 void ResetProgramState();
 
-// The window caption: "#" + week + " : " + both title lines.
-void BuildWindowTitle();
+// Points the frame floor's hooks at the code above it: floating score texts,
+// the setup file, the closing screen, the game's assets and the stored scores.
+void InstallFrameHooks();
 
 // Waits until at least STARTUP_MINIMUM_MS have passed since loadStart, across
 // the 32-bit wrap of Millis(). Draws nothing and reads no input.

@@ -8,10 +8,12 @@
 // also leave the screen.
 #include "shell/title.h"
 
+#include "audio/settings.h"
 #include "audio/sound_effects.h"
 #include "controls/bindings.h"
 #include "controls/key_names.h"
 #include "frame/assets.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "frame/settings_panel.h"
@@ -19,13 +21,15 @@
 #include "game/runner.h"
 #include "media/media.h"
 #include "scores/hiscores.h"
+#include "scores/login.h"
 #include "scores/score_file.h"
-#include "shell/program.h"
+#include "shell/font_credits.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 TitleState Title;
 
@@ -56,13 +60,43 @@ constexpr std::array<TitleTab, 3> TITLE_TABS = {{
 
 constexpr std::array<const char*, TITLE_DIFFICULTIES> TITLE_DIFFICULTY_NAMES = {"Easy", "Medium", "Hard"};
 
+// The About tab, line 1 first; index 0 stays empty so line numbers match indices.
+const char* const CREDITS_TEXT[] = {
+    "A Game by Corvello",
+    "corvello.net | weekcraft.org",
+    "",
+    "-=-=--=-=-=-=-=-=-=-=-",
+    "Run little Shrew,",
+    "as fast as you can.",
+    "",
+    "But mind the plumber's lawyers,",
+    "they run faster than any shrew can!",
+    "-=-=--=-=-=-=-=-=-=-=-",
+    "",
+    "Credits",
+    "",
+    "Game",
+    "Made with Quenmark",
+    "using Corvello's Framework",
+    "",
+    "Graphics",
+    // Lines 19-22 are the font credits of font_credits.h: the faces the data
+    // tree actually ships, in lines that fit the About panel.
+    nullptr, nullptr, nullptr, nullptr,
+    "All other graphics by Corvello",
+    "",
+    "Sound",
+    "Music Arranged by Corvello",
+    "Sound Effects by Corvello",
+};
+
 // Characters the score service's requests cannot carry.
 constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
 
 // A fraction of a width, cut toward zero.
 int FractionOf(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
 
-bool TabShown(int tab) { return tab != TITLE_TAB_ONLINE || Program.OnlineEnabled == 1; }
+bool TabShown(int tab) { return tab != TITLE_TAB_ONLINE || Login.OnlineEnabled == 1; }
 
 bool AnyTabKeyHeld() {
     for (const TitleTab& tab : TITLE_TABS)
@@ -82,7 +116,7 @@ bool StartControlHeld() {
 void DrawPanel() {
     SetColourAlpha(0, 0, 0, 0.5f);
     DrawRect(static_cast<float>(Title.PanelX), 5, static_cast<float>(Title.PanelWidth),
-             static_cast<float>(Program.VirtualHeight - 10));
+             static_cast<float>(Display.VirtualHeight - 10));
     SetColourAlpha(255, 255, 255, 0.3f);
     DrawRect(static_cast<float>(Title.PanelX), 5, static_cast<float>(Title.PanelWidth), 35);
 
@@ -98,7 +132,7 @@ void DrawPanel() {
 
 // The first tab held in this pass wins, since the choice sets the latch.
 void ChooseTab() {
-    if (Program.ActiveField != 0) return;
+    if (Login.ActiveField != 0) return;
     for (int tab = 0; tab < static_cast<int>(TITLE_TABS.size()); tab++) {
         if (!TabShown(tab)) continue;
         const TitleTab& t = TITLE_TABS[static_cast<size_t>(tab)];
@@ -118,31 +152,31 @@ void DrawTabContent() {
     SelectFont(1, 7);
     SetColourAlpha(255, 255, 255);
     if (Title.Tab == TITLE_TAB_HISCORES) {
-        Program.BackgroundTarget = {1.0f, 0.0f, 0.2f};
+        Draw.BackgroundTarget = {1.0f, 0.0f, 0.2f};
         PrintText(centreX, 50, "Hiscores", 1, 0);
     } else if (Title.Tab == TITLE_TAB_ONLINE) {
         // The login form and the online table belong to the score service,
         // which this game leaves switched off.
-        Program.BackgroundTarget = {0.0f, 1.0f, 0.2f};
+        Draw.BackgroundTarget = {0.0f, 1.0f, 0.2f};
         PrintText(centreX, 50, "Online", 1, 0);
     } else if (Title.Tab == TITLE_TAB_ABOUT) {
         SetColourAlpha(255, 255, 255);
         SelectFont(1, 7);
         PrintText(centreX, 50, "About", 1, 0);
         SelectFont(1, 2);
-        Program.BackgroundTarget = {0.0f, 0.2f, 1.0f};
-        for (size_t i = 1; i < Program.CreditsLines.size(); i++)
-            PrintText(centreX, 95 + 20 * static_cast<int>(i), Program.CreditsLines[i], 1, 0);
+        Draw.BackgroundTarget = {0.0f, 0.2f, 1.0f};
+        for (size_t i = 1; i < Title.CreditsLines.size(); i++)
+            PrintText(centreX, 95 + 20 * static_cast<int>(i), Title.CreditsLines[i], 1, 0);
     }
 }
 
 void DrawCornerHints() {
-    const bool smallDisplay = Program.DisplayWidth < TITLE_WIDE_DISPLAY;
+    const bool smallDisplay = Display.DisplayWidth < TITLE_WIDE_DISPLAY;
     ResetDrawState();
     SetColourAlpha(255, 255, 255);
     SelectFont(2, smallDisplay ? 4 : 3);
     // The settings hint blinks until the player has chosen a screen size of their own.
-    if (Program.Settings[SETTING_SCREEN_WIDTH] == 800 && static_cast<uint32_t>(Millis()) % 800 < 400)
+    if (Config.Settings[SETTING_SCREEN_WIDTH] == 800 && static_cast<uint32_t>(Millis()) % 800 < 400)
         SetColourAlpha(255, 255, 0);
     PrintText(4, 4, "Hit [Tab] for settings", 0, 0);
     SetColourAlpha(180, 255, 180);
@@ -154,20 +188,20 @@ void DrawCornerHints() {
 
 void DrawStartPrompt(int offset) {
     SetColourAlpha(255, 255, 255);
-    SetDrawFont(Assets.Fonts[7]);
-    const std::string startKey = KeyName(Program.ControlBindings[static_cast<size_t>(CONTROL_BUTTON1)]);
-    PrintText((Program.VirtualWidth - Title.PanelWidth) / 2, Program.VirtualHeight / 2 + offset,
+    SetDrawFont(Assets.Fonts[FONT_MENU]);
+    const std::string startKey = KeyName(Controls.ControlBindings[static_cast<size_t>(CONTROL_BUTTON1)]);
+    PrintText((Display.VirtualWidth - Title.PanelWidth) / 2, Display.VirtualHeight / 2 + offset,
               "Press Start (" + startKey + ") To Begin", 1, 1);
 }
 
 void PlayOneGame() {
     PlaySound(TITLE_CLICK_SOUND, 1.5f, 1, 0);
-    Program.GameState = GAME_STATE_PLAYING;
-    MoveVirtualPointer(static_cast<float>(Program.VirtualWidth), static_cast<float>(Program.VirtualHeight));
-    Program.GameStartTime = Millis();
+    Frame.GameState = GAME_STATE_PLAYING;
+    MoveVirtualPointer(static_cast<float>(Display.VirtualWidth), static_cast<float>(Display.VirtualHeight));
+    Frame.GameStartTime = Millis();
     if (Title.PlayGame != nullptr) Title.PlayGame();
     else RunGame();
-    Program.GameState = GAME_STATE_TITLE;
+    Frame.GameState = GAME_STATE_TITLE;
     Title.EscapeBlock = true;
     Title.StartBlock = true;
     Title.SlideStep = 0;
@@ -177,13 +211,13 @@ void PlayOneGame() {
 
 void DrawDifficultyMenu(int offset) {
     SelectFont(2, 6);
-    const int x = (Program.VirtualWidth - Title.PanelWidth) / 2 - 100;
+    const int x = (Display.VirtualWidth - Title.PanelWidth) / 2 - 100;
     for (int entry = 0; entry < TITLE_DIFFICULTIES; entry++) {
-        const int y = Program.VirtualHeight / 2 + 200 + 50 * entry - offset;
-        SetColourAlpha(255, 255, 255, entry == Program.Difficulty ? 1.0f : 0.5f);
+        const int y = Display.VirtualHeight / 2 + 200 + 50 * entry - offset;
+        SetColourAlpha(255, 255, 255, entry == Runner.Difficulty ? 1.0f : 0.5f);
         PrintText(x, y, TITLE_DIFFICULTY_NAMES[static_cast<size_t>(entry)], 0, 0);
         if (MouseOver(x, y, 200, 40) && MouseIsDown(1) && !Title.ClickLatch) {
-            Program.Difficulty = entry;
+            Runner.Difficulty = entry;
             PlaySound(TITLE_CLICK_SOUND, 1, 1, 0);
             Title.ClickLatch = true;
         }
@@ -192,17 +226,17 @@ void DrawDifficultyMenu(int offset) {
 
 // Up and Down of players 1 and 2 step through the difficulties, once per press.
 void StepDifficulty() {
-    if (Title.StartBlock || Program.ActiveField != 0) return;
+    if (Title.StartBlock || Login.ActiveField != 0) return;
     if (ControlDown(CONTROL_UP, 1) || ControlDown(CONTROL_UP, 2)) {
         Title.StartBlock = true;
-        Program.Difficulty -= 1;
-        if (Program.Difficulty < 0) Program.Difficulty = TITLE_DIFFICULTIES - 1;
+        Runner.Difficulty -= 1;
+        if (Runner.Difficulty < 0) Runner.Difficulty = TITLE_DIFFICULTIES - 1;
         PlaySound(TITLE_CLICK_SOUND, 0.95f, 1, 0);
     }
     if (!Title.StartBlock && (ControlDown(CONTROL_DOWN, 1) || ControlDown(CONTROL_DOWN, 2))) {
         Title.StartBlock = true;
-        Program.Difficulty += 1;
-        if (Program.Difficulty > TITLE_DIFFICULTIES - 1) Program.Difficulty = 0;
+        Runner.Difficulty += 1;
+        if (Runner.Difficulty > TITLE_DIFFICULTIES - 1) Runner.Difficulty = 0;
         PlaySound(TITLE_CLICK_SOUND, 1.05f, 1, 0);
     }
 }
@@ -212,8 +246,8 @@ void StepDifficulty() {
 void DrawLogo(int offset) {
     const int logo = GameAssets.GameLogo;
     SetColourAlpha(255, 255, 255, 1);
-    DrawImageAt(logo, static_cast<float>((Program.VirtualWidth - Title.PanelWidth) / 2),
-                static_cast<float>(Program.VirtualHeight / 2 - ImageHeight(logo) / 2 + offset), 0);
+    DrawImageAt(logo, static_cast<float>((Display.VirtualWidth - Title.PanelWidth) / 2),
+                static_cast<float>(Display.VirtualHeight / 2 - ImageHeight(logo) / 2 + offset), 0);
 }
 
 }  // namespace
@@ -224,19 +258,26 @@ int TitlePanelWidth(int displayWidth) {
 
 int TitleSlideOffset(int slideStep) { return TITLE_SLIDE_START - TITLE_SLIDE_SPEED * slideStep; }
 
+void FillCredits() {
+    Title.CreditsLines.assign(1, "");
+    size_t fontLine = 0;
+    for (const char* line : CREDITS_TEXT)
+        Title.CreditsLines.emplace_back(line ? line : FONT_CREDIT_LINES[fontLine++]);
+}
+
 void SanitiseCredentials() {
-    for (std::string* text : {&Program.UserName, &Program.UserPassword})
+    for (std::string* text : {&Login.UserName, &Login.UserPassword})
         for (char& c : *text)
             if (CREDENTIAL_BAD_CHARS.find(c) != std::string_view::npos) c = '_';
 }
 
 void TitleScreen() {
-    // The screen's own state starts afresh on every entry; the hooks stay.
-    void (*playGame)() = Title.PlayGame;
-    void (*passWatch)() = Title.PassWatch;
-    Title = TitleState{};
-    Title.PlayGame = playGame;
-    Title.PassWatch = passWatch;
+    // The screen's own state starts afresh on every entry; the credits and the hooks stay.
+    TitleState fresh;
+    fresh.CreditsLines = std::move(Title.CreditsLines);
+    fresh.PlayGame = Title.PlayGame;
+    fresh.PassWatch = Title.PassWatch;
+    Title = std::move(fresh);
 
     while (true) {
         Title.Passes++;
@@ -248,15 +289,15 @@ void TitleScreen() {
 
         if (Title.SlideStep < TITLE_SLIDE_STEPS) Title.SlideStep++;
         const int offset = TitleSlideOffset(Title.SlideStep);
-        Title.PanelWidth = TitlePanelWidth(Program.DisplayWidth);
-        Title.PanelX = Program.VirtualWidth - (Title.PanelWidth + 5) + offset;
+        Title.PanelWidth = TitlePanelWidth(Display.DisplayWidth);
+        Title.PanelX = Display.VirtualWidth - (Title.PanelWidth + 5) + offset;
 
         DrawPanel();
         ChooseTab();
 
         // Ranked on every pass, whichever tab is shown: the ranking keeps the best record current.
         SetColourAlpha(255, 255, 255);
-        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Program.Difficulty, Runner.CurrentLevel,
+        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Runner.Difficulty, Runner.CurrentLevel,
                        Runner.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
 
         DrawTabContent();
@@ -264,7 +305,7 @@ void TitleScreen() {
         DrawStartPrompt(offset);
 
         if (Title.StartHeld && !Title.StartBlock && Panel.SettingsPanelY < TITLE_SETTINGS_CLOSED_Y &&
-            Program.ActiveField == 0)
+            Login.ActiveField == 0)
             PlayOneGame();
 
         Title.StartHeld = StartControlHeld();

@@ -4,7 +4,13 @@
 // (re-)entry, starts games with the start controls and leaves on Escape.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct TitleState {
+    // The About tab's text, first line at index 1; filled at start-up and
+    // kept across entries of the screen.
+    std::vector<std::string> CreditsLines;
     // Slide-in counter 0-32; the slide offset is 800 - 25 x SlideStep.
     int SlideStep = 0;
     // Shown tab: 0 Hiscores, 1 Online, 2 About.
@@ -60,3 +66,5 @@ int TitleSlideOffset(int slideStep);
 // Replaces the characters the online service cannot take in UserName and
 // UserPassword by "_".
 void SanitiseCredentials();
+// Fills CreditsLines with the About tab's lines.
+void FillCredits();

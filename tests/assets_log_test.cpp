@@ -2,7 +2,11 @@
 // sizes by display width, which sound effects load, missing assets giving
 // empty handles while screens still run, the splash and jingle once per run,
 // and a log that is on disk line by line or absent without harm.
+#include "audio/settings.h"
+#include "audio/sound_effects.h"
 #include "display_test_support.h"
+#include "frame/display_modes.h"
+#include "frame/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +41,8 @@ protected:
     // The program believes in a display of width x height; the real one is
     // small unless asked for, which keeps drawn frames quick.
     void OpenTestDisplay(int width, int height, bool realSize = false) {
-        Program.DisplayWidth = width;
-        Program.DisplayHeight = height;
+        Display.DisplayWidth = width;
+        Display.DisplayHeight = height;
         ASSERT_TRUE(realSize ? OpenDisplay(width, height, 0, 60) : OpenDisplay(160, 120, 0, 60));
     }
 
@@ -127,8 +131,8 @@ TEST_F(AssetsLogTest, OnlyTheSoundEffectsPresentAreLoaded) {
     OpenTestDisplay(800, 600);
     LoadCommonAssets();
 
-    for (int slot : {1, 2, 5, 200}) EXPECT_NE(Assets.SfxSounds[static_cast<size_t>(slot)], 0) << slot;
-    for (int slot : {0, 3, 4, 6, 7, 199}) EXPECT_EQ(Assets.SfxSounds[static_cast<size_t>(slot)], 0) << slot;
+    for (int slot : {1, 2, 5, 200}) EXPECT_NE(SoundEffects.SfxSounds[static_cast<size_t>(slot)], 0) << slot;
+    for (int slot : {0, 3, 4, 6, 7, 199}) EXPECT_EQ(SoundEffects.SfxSounds[static_cast<size_t>(slot)], 0) << slot;
 
     std::vector<std::string> sfxLines;
     for (const std::string& line : tree->LogLines())
@@ -157,14 +161,14 @@ TEST_F(AssetsLogTest, MissingAssetsGiveEmptyHandlesAndScreensStillRun) {
     EXPECT_EQ(CurrentDirectory(), tree->tree.Game());
     for (int font : Assets.Fonts) EXPECT_EQ(font, 0);
     for (int font : Assets.SizedFonts) EXPECT_EQ(font, 0);
-    for (int sound : Assets.SfxSounds) EXPECT_EQ(sound, 0);
+    for (int sound : SoundEffects.SfxSounds) EXPECT_EQ(sound, 0);
     EXPECT_EQ(Assets.IconsSmooth, 0);
     EXPECT_EQ(Assets.IconsCrisp, 0);
     EXPECT_EQ(Assets.FrameworkLogo, 0);
     EXPECT_EQ(Assets.SiteLogo, 0);
     EXPECT_EQ(Assets.BadgeSound, 0);
     EXPECT_EQ(Assets.BadgesImage, 0);
-    EXPECT_EQ(Assets.SfxChannels[ASSETS_JINGLE_CHANNEL], 0);
+    EXPECT_EQ(SoundEffects.SfxChannels[SFX_JINGLE_CHANNEL], 0);
 
     // Game assets and the engine test on top of nothing.
     LoadGameAssets();
@@ -197,14 +201,14 @@ TEST_F(AssetsLogTest, GameFolderIsFoundAgainWhenCommonIsMissing) {
     // Files the game folder holds are still the ones loaded.
     WriteTestWav(tree->tree.Game() + "004.wav");
     LoadCommonAssets();
-    EXPECT_NE(Assets.SfxSounds[4], 0);
+    EXPECT_NE(SoundEffects.SfxSounds[4], 0);
 }
 
 TEST_F(AssetsLogTest, SplashAndJingleOnlyOnTheFirstDisplay) {
     // The decoder goes by content, so a WAV stands in for the jingle.
     WriteTestWav(Common() + "open.ogg");
-    Program.Settings[SETTING_SOUND_VOLUME] = 40;
-    Program.Settings[SETTING_MASTER_VOLUME] = 50;
+    Config.Settings[SETTING_SOUND_VOLUME] = 40;
+    Config.Settings[SETTING_MASTER_VOLUME] = 50;
     OpenTestDisplay(800, 600);
     ClearAudioRecords();
     int flips = FlipCount();
@@ -212,8 +216,8 @@ TEST_F(AssetsLogTest, SplashAndJingleOnlyOnTheFirstDisplay) {
 
     ASSERT_NE(Assets.BadgeSound, 0);
     EXPECT_EQ(FlipCount(), flips + 1);
-    EXPECT_EQ(DisplayModes.DisplayOpened, 1);
-    int channel = Assets.SfxChannels[ASSETS_JINGLE_CHANNEL];
+    EXPECT_EQ(Display.DisplayOpened, 1);
+    int channel = SoundEffects.SfxChannels[SFX_JINGLE_CHANNEL];
     ASSERT_NE(channel, 0);
     bool cued = false, started = false;
     float volume = -1;
@@ -244,8 +248,8 @@ TEST_F(AssetsLogTest, JingleIsSilentWithoutItsSound) {
     LoadCommonAssets();
     // The splash still shows and the run counts as started.
     EXPECT_EQ(FlipCount(), flips + 1);
-    EXPECT_EQ(DisplayModes.DisplayOpened, 1);
-    EXPECT_EQ(Assets.SfxChannels[ASSETS_JINGLE_CHANNEL], 0);
+    EXPECT_EQ(Display.DisplayOpened, 1);
+    EXPECT_EQ(SoundEffects.SfxChannels[SFX_JINGLE_CHANNEL], 0);
 }
 
 TPixmap SolidPixmap(int width, int height, uint8_t grey) {

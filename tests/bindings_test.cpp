@@ -5,8 +5,8 @@
 #include "controls/bindings.h"
 
 #include "media/media.h"
-#include "shell/program.h"
 #include "shell/startup.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ protected:
     void SetUp() override {
         UseHeadlessMedia();
         ResetMedia();
-        Program = ProgramState{};
-        ResetProgramState();
         Controls = ControlState{};
+        ClearProgramRecords();
+        ResetProgramState();
     }
     void TearDown() override {
         SetHeadlessJoysticks({});
@@ -267,13 +267,13 @@ TEST_F(BindingsTest, RedefinitionBindsClearsOrKeeps) {
     EXPECT_FALSE(RedefineControl(slot)) << "nothing held";
     PostInput(Button(4));
     EXPECT_TRUE(RedefineControl(slot));
-    EXPECT_EQ(Program.ControlBindings[23], 334);
+    EXPECT_EQ(Controls.ControlBindings[23], 334);
     EXPECT_TRUE(ControlDown(CONTROL_LEFT, 2));
     FlushInput();
     PostInput({0, INPUT_JOY_BUTTON_UP, 4, 0, 0, 0});
     PostInput(Key(KEY_BACKSPACE));
     EXPECT_TRUE(RedefineControl(slot));
-    EXPECT_EQ(Program.ControlBindings[23], 0);
+    EXPECT_EQ(Controls.ControlBindings[23], 0);
     EXPECT_FALSE(RedefineControl(100)) << "slot 100 belongs to no player";
     EXPECT_FALSE(RedefineControl(-1));
 }

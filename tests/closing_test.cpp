@@ -1,6 +1,7 @@
 // The closing screen on the virtual clock: what it saves and logs before it
 // shows anything, the one still picture, the release wait (at most 120 tests
 // 16 ms apart) and the press wait, and the exit with status 0.
+#include "audio/settings.h"
 #include "shell/closing.h"
 
 #include "controls/bindings.h"
@@ -9,7 +10,6 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "media/media.h"
-#include "shell/program.h"
 #include "shell/setup_file.h"
 #include "shell/startup.h"
 #include "temp_tree.h"
@@ -30,35 +30,12 @@ void ThrowExit(int status) {
 }
 
 // What the scripted player does during the waits, keyed by milliseconds since
-// the closing screen's first input test. Read by PlayerPoll, which stands in for pumping
-// real input (the screen presents no frames that would deliver a script).
+// the closing screen began; the waits pump events as they test, and the
+// headless clock script delivers each input once its time has come.
 struct TimedInput {
     int at;
     TInputEvent event;
 };
-
-struct PlayerScript {
-    // Millis() at the first test of the release wait; times count from there.
-    int start = 0;
-    bool started = false;
-    std::vector<TimedInput> inputs;
-    size_t next = 0;
-    int flipsSeen = -1;
-};
-
-PlayerScript Player;
-
-void PlayerPoll() {
-    if (!Player.started) {
-        Player.started = true;
-        Player.start = Millis();
-    }
-    Player.flipsSeen = FlipCount();
-    const int elapsed = Millis() - Player.start;
-    while (Player.next < Player.inputs.size() && Player.inputs[Player.next].at <= elapsed) {
-        PostInput(Player.inputs[Player.next++].event);
-    }
-}
 
 class ClosingTest : public testing::Test {
 protected:
@@ -71,15 +48,14 @@ protected:
         Frame = FrameState{};
         Draw = DrawHelperState{};
         Assets = AssetState{};
-        Player = PlayerScript{};
-        Program.AudioDriverList = {"Null"};
+        Config.AudioDriverList = {"Null"};
         ProgramExit = ThrowExit;
-        Closing.PollInput = PlayerPoll;
         ASSERT_TRUE(ChangeDirectory(tree.Files()));
         OpenDebugLog();
         LogLine("Loading");
         ASSERT_TRUE(ChangeDirectory(tree.Game()));
-        ASSERT_TRUE(OpenDisplay(800, 600, 0, 60));
+        // No frame pacing: the one picture is shown without moving the clock.
+        ASSERT_TRUE(OpenDisplay(800, 600, 0, 0));
         SetVirtualArea(1280, 960);
     }
     void TearDown() override {
@@ -90,8 +66,11 @@ protected:
 
     // Runs the closing screen with the player's script; the exit status.
     int RunClosing(const std::vector<TimedInput>& inputs) {
-        Player = PlayerScript{};
-        Player.inputs = inputs;
+        start = Millis();
+        std::vector<TTimedInput> script;
+        for (const TimedInput& input : inputs)
+            script.push_back({static_cast<uint32_t>(start + input.at), input.event});
+        ScriptInputByClock(script);
         try {
             ClosingScreen();
         } catch (const ProgramExited& exited) {
@@ -100,13 +79,15 @@ protected:
         return -1;
     }
 
-    int Elapsed() const { return Millis() - Player.start; }
+    int Elapsed() const { return Millis() - start; }
 
+    // Millis() as the closing screen began; the script's times count from there.
+    int start = 0;
     TempTree tree;
 };
 
 TEST_F(ClosingTest, SavesLogsClosesAndExitsWithStatusZero) {
-    Program.Settings[SETTING_SCREEN_WIDTH] = 1024;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 1024;
     const int flipsBefore = FlipCount();
     EXPECT_EQ(RunClosing({{0, {0, INPUT_KEY_DOWN, 'A'}}}), 0);
 
@@ -116,7 +97,6 @@ TEST_F(ClosingTest, SavesLogsClosesAndExitsWithStatusZero) {
     EXPECT_EQ(Logging.DebugLog, 0) << "the log is closed";
     EXPECT_FALSE(DisplayIsOpen());
     EXPECT_EQ(FlipCount(), flipsBefore + 1) << "the picture is presented once and never redrawn";
-    EXPECT_EQ(Player.flipsSeen, flipsBefore + 1);
 }
 
 TEST_F(ClosingTest, EscapeStillHeldIsWaitedOutThenAnotherPressEnds) {
@@ -164,7 +144,7 @@ TEST_F(ClosingTest, WhatCountsAsHeldInput) {
         SetHeadlessJoysticks({{"Pad", 8, 2}});
         // Start-up records the joysticks the closing screen listens to.
         ScanJoysticks();
-        ASSERT_TRUE(OpenDisplay(800, 600, 0, 60));
+        ASSERT_TRUE(OpenDisplay(800, 600, 0, 0));
         for (const TInputEvent& e : c.held) PostInput(e);
         // Whatever is still held gives way to one plain key press later on.
         const int status = RunClosing({{5000, {0, INPUT_FOCUS_LOST}}, {5000, {0, INPUT_KEY_DOWN, 'P'}},

@@ -1,9 +1,10 @@
 // The scramble codec: round trips for every key length, the shape of the
 // output, the checksums' grip on damage and wrong keys, inputs too short or
 // malformed to decode, and the default key that saved files depend on.
+#include "frame/game_info.h"
 #include "media/media.h"
 #include "scores/codec.h"
-#include "shell/program.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         UseHeadlessMedia();
         ResetMedia();
-        Program = ProgramState{};
+        ClearProgramRecords();
         Codec = CodecState{};
         BuildDefaultKey();
     }
@@ -129,7 +130,7 @@ TEST_F(CodecTest, MalformedTextsDecodeSafely) {
 
 TEST_F(CodecTest, DefaultKeyHasItsFixedShape) {
     const std::string key = Codec.DefaultKey;
-    const size_t titleLength = (Program.TitleLine1 + " " + Program.TitleLine2).size();
+    const size_t titleLength = (GameInfo.TitleLine1 + " " + GameInfo.TitleLine2).size();
     EXPECT_EQ(std::string(SCRAMBLE_SALT).size(), 27u);
     EXPECT_EQ(key.size(), 2 * (titleLength + 27));
     for (const char c : key) {
@@ -139,7 +140,7 @@ TEST_F(CodecTest, DefaultKeyHasItsFixedShape) {
     BuildDefaultKey();
     EXPECT_EQ(Codec.DefaultKey, key);
     // Another week of the series scrambles differently.
-    Program.WeekNumber = 267;
+    GameInfo.WeekNumber = 267;
     BuildDefaultKey();
     EXPECT_NE(Codec.DefaultKey, key);
 }

@@ -2,7 +2,10 @@
 // how the requested size resolves, the virtual area by aspect, the renderer
 // and the crash marker, full screen falling back to a window, a mode that
 // cannot be opened, and reopening a display.
+#include "audio/settings.h"
 #include "display_test_support.h"
+#include "frame/display_modes.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +33,9 @@ protected:
 
     std::vector<std::pair<int, int>> ModeList() const {
         std::vector<std::pair<int, int>> list;
-        for (int i = 1; i <= DisplayModes.ModeCount; ++i)
-            list.emplace_back(DisplayModes.ModeWidths[static_cast<size_t>(i)],
-                              DisplayModes.ModeHeights[static_cast<size_t>(i)]);
+        for (int i = 1; i <= Display.ModeCount; ++i)
+            list.emplace_back(Display.ModeWidths[static_cast<size_t>(i)],
+                              Display.ModeHeights[static_cast<size_t>(i)]);
         return list;
     }
 
@@ -71,34 +74,34 @@ TEST_F(DisplayModesTest, ModeListKeepsEachWantedShapeOnceInTheMediaLayersOrder) 
 TEST_F(DisplayModesTest, ModeListResolvesTheRequestedSize) {
     SetHeadlessDisplayModes({{640, 480, 32, 60}, {800, 600, 32, 60}, {1280, 720, 32, 60}});
 
-    Program.Settings[SETTING_SCREEN_WIDTH] = 1280;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 720;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 1280;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 720;
     BuildModeList();
-    EXPECT_EQ(Program.Settings[SETTING_MODE_INDEX], 3);
-    EXPECT_EQ(Program.DisplayWidth, 1280);
-    EXPECT_EQ(Program.DisplayHeight, 720);
+    EXPECT_EQ(Config.Settings[SETTING_MODE_INDEX], 3);
+    EXPECT_EQ(Display.DisplayWidth, 1280);
+    EXPECT_EQ(Display.DisplayHeight, 720);
 
     // A size the list lacks: the size used before stays, and is written back.
-    Program.Settings[SETTING_SCREEN_WIDTH] = 1024;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 768;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 1024;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 768;
     BuildModeList();
-    EXPECT_EQ(Program.Settings[SETTING_MODE_INDEX], 3);
-    EXPECT_EQ(Program.DisplayWidth, 1280);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_WIDTH], 1280);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_HEIGHT], 720);
+    EXPECT_EQ(Config.Settings[SETTING_MODE_INDEX], 3);
+    EXPECT_EQ(Display.DisplayWidth, 1280);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_WIDTH], 1280);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_HEIGHT], 720);
 }
 
 TEST_F(DisplayModesTest, FirstStartWithAnUnlistedSizeKeepsTheDefaultSize) {
-    Program = ProgramState{};
+    ClearProgramRecords();
     SetHeadlessDisplayModes({{800, 600, 32, 60}, {1024, 768, 32, 60}});
-    Program.Settings[SETTING_SCREEN_WIDTH] = 1000;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 700;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 1000;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 700;
     BuildModeList();
-    EXPECT_EQ(Program.DisplayWidth, 800);
-    EXPECT_EQ(Program.DisplayHeight, 600);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_WIDTH], 800);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_HEIGHT], 600);
-    EXPECT_EQ(Program.Settings[SETTING_MODE_INDEX], 0);
+    EXPECT_EQ(Display.DisplayWidth, 800);
+    EXPECT_EQ(Display.DisplayHeight, 600);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_WIDTH], 800);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_HEIGHT], 600);
+    EXPECT_EQ(Config.Settings[SETTING_MODE_INDEX], 0);
 }
 
 struct AreaCase {
@@ -119,15 +122,15 @@ TEST_F(DisplayModesTest, VirtualAreaFollowsTheAspectRatio) {
         {1680, 1050, 1440, 900, 1, "\tWidescreen mode B (10:16)!"},
     };
     for (const AreaCase& c : cases) {
-        Program.DisplayWidth = c.width;
-        Program.DisplayHeight = c.height;
-        Program.Settings[SETTING_WIDESCREEN] = 1 - c.widescreen;
+        Display.DisplayWidth = c.width;
+        Display.DisplayHeight = c.height;
+        Config.Settings[SETTING_WIDESCREEN] = 1 - c.widescreen;
         size_t before = tree->LogLines().size();
         ChooseVirtualArea();
         std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
-        EXPECT_EQ(Program.VirtualWidth, c.virtualWidth) << what;
-        EXPECT_EQ(Program.VirtualHeight, c.virtualHeight) << what;
-        EXPECT_EQ(Program.Settings[SETTING_WIDESCREEN], c.widescreen) << what;
+        EXPECT_EQ(Display.VirtualWidth, c.virtualWidth) << what;
+        EXPECT_EQ(Display.VirtualHeight, c.virtualHeight) << what;
+        EXPECT_EQ(Config.Settings[SETTING_WIDESCREEN], c.widescreen) << what;
         std::vector<std::string> lines = tree->LogLines();
         std::vector<std::string> added(lines.begin() + static_cast<long>(before), lines.end());
         std::vector<std::string> expected;
@@ -138,8 +141,8 @@ TEST_F(DisplayModesTest, VirtualAreaFollowsTheAspectRatio) {
 
 TEST_F(DisplayModesTest, OpenedDisplayDrawsInTheVirtualArea) {
     SetHeadlessDisplayModes({{320, 180, 32, 60}});
-    Program.Settings[SETTING_SCREEN_WIDTH] = 320;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 180;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 320;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 180;
     ApplyGraphicsSettings();
     ASSERT_TRUE(DisplayIsOpen());
     EXPECT_EQ(DisplayPixelWidth(), 320);
@@ -175,12 +178,12 @@ TEST_F(DisplayModesTest, CrashMarkerStepsOnlyOpenGLToDirectX9) {
     EngineTestData.MeasureFrameRate = QuickMachineWatchingMarker;
     for (const RendererCase& c : cases) {
         std::string what = "renderer " + std::to_string(c.renderer) + (c.markerBefore ? " after a crash" : "");
-        Program.Settings[SETTING_RENDERER] = c.renderer;
+        Config.Settings[SETTING_RENDERER] = c.renderer;
         if (c.markerBefore) TempTree::WriteBytes(tree->tree.Game() + DISPLAY_CRASH_MARKER, "");
         MarkerSeenDuringLoad = -1;
         size_t before = tree->LogLines().size();
         ApplyGraphicsSettings();
-        EXPECT_EQ(Program.Settings[SETTING_RENDERER], c.expectedRenderer) << what;
+        EXPECT_EQ(Config.Settings[SETTING_RENDERER], c.expectedRenderer) << what;
         EXPECT_EQ(SelectedRenderer(), c.driver) << what;
         EXPECT_EQ(MarkerSeenDuringLoad, 1) << what;
         EXPECT_EQ(PathKind(DISPLAY_CRASH_MARKER), 0) << what;
@@ -193,7 +196,7 @@ TEST_F(DisplayModesTest, CrashMarkerStepsOnlyOpenGLToDirectX9) {
 }
 
 TEST_F(DisplayModesTest, UnknownRendererSelectsAndLogsNothing) {
-    Program.Settings[SETTING_RENDERER] = 7;
+    Config.Settings[SETTING_RENDERER] = 7;
     std::string driverBefore = SelectedRenderer();
     ApplyGraphicsSettings();
     EXPECT_EQ(SelectedRenderer(), driverBefore);
@@ -224,10 +227,10 @@ TEST_F(DisplayModesTest, FullScreenTakesTheDeepestDepthOrFallsBackToAWindow) {
         UseSmallDisplay();
         DisplayTree local;
         SetHeadlessDisplayModes(c.modes);
-        Program.Settings[SETTING_FULLSCREEN] = c.fullscreen;
+        Config.Settings[SETTING_FULLSCREEN] = c.fullscreen;
         ApplyGraphicsSettings();
         EXPECT_TRUE(local.LogHas(c.resolutionLine)) << c.what;
-        EXPECT_EQ(Program.Settings[SETTING_FULLSCREEN], c.fullscreen) << c.what;
+        EXPECT_EQ(Config.Settings[SETTING_FULLSCREEN], c.fullscreen) << c.what;
         EXPECT_TRUE(DisplayIsOpen()) << c.what;
         ASSERT_EQ(Notices.Notifications.size(), c.notifications) << c.what;
         if (c.notifications) {
@@ -239,19 +242,19 @@ TEST_F(DisplayModesTest, FullScreenTakesTheDeepestDepthOrFallsBackToAWindow) {
 TEST_F(DisplayModesTest, ModeThatCannotBeOpenedFallsBackToTheDefaultWindow) {
     // Listed by the display but beyond what any renderer opens.
     SetHeadlessDisplayModes({{20000, 15000, 32, 60}, {800, 600, 32, 60}});
-    Program.Settings[SETTING_FULLSCREEN] = 1;
-    Program.Settings[SETTING_SCREEN_WIDTH] = 20000;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 15000;
+    Config.Settings[SETTING_FULLSCREEN] = 1;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 20000;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 15000;
     ApplyGraphicsSettings();
 
     ASSERT_TRUE(DisplayIsOpen());
     EXPECT_EQ(DisplayPixelWidth(), 800);
-    EXPECT_EQ(Program.DisplayWidth, 800);
-    EXPECT_EQ(Program.DisplayHeight, 600);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_WIDTH], 800);
-    EXPECT_EQ(Program.Settings[SETTING_SCREEN_HEIGHT], 600);
-    EXPECT_EQ(Program.VirtualWidth, 1280);
-    EXPECT_EQ(Program.VirtualHeight, 960);
+    EXPECT_EQ(Display.DisplayWidth, 800);
+    EXPECT_EQ(Display.DisplayHeight, 600);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_WIDTH], 800);
+    EXPECT_EQ(Config.Settings[SETTING_SCREEN_HEIGHT], 600);
+    EXPECT_EQ(Display.VirtualWidth, 1280);
+    EXPECT_EQ(Display.VirtualHeight, 960);
     EXPECT_EQ(Notices.Notifications.size(), 1u);
     EXPECT_TRUE(tree->LogHas("\tCould not open 20000x15000,32"));
     EXPECT_TRUE(tree->LogHas("\tOpened 800x600,0"));
@@ -268,18 +271,18 @@ TEST_F(DisplayModesTest, ModeThatCannotBeOpenedFallsBackToTheDefaultWindow) {
 TEST_F(DisplayModesTest, ReopeningClosesTheOldDisplayAndReloadsOnce) {
     SetHeadlessDisplayModes({{160, 120, 32, 60}, {320, 200, 32, 60}});
     ApplyGraphicsSettings();
-    EXPECT_EQ(DisplayModes.DisplayOpened, 1);
+    EXPECT_EQ(Display.DisplayOpened, 1);
     EXPECT_FALSE(tree->LogHas("\tChanged Graphics Mode ingame."));
     int flipsAfterFirst = FlipCount();
 
-    Program.Settings[SETTING_SCREEN_WIDTH] = 320;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 200;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 320;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 200;
     size_t before = tree->LogLines().size();
     ApplyGraphicsSettings();
 
     EXPECT_EQ(DisplayPixelWidth(), 320);
-    EXPECT_EQ(Program.VirtualWidth, 1440);
-    EXPECT_EQ(Program.Settings[SETTING_MODE_INDEX], 2);
+    EXPECT_EQ(Display.VirtualWidth, 1440);
+    EXPECT_EQ(Config.Settings[SETTING_MODE_INDEX], 2);
     std::vector<std::string> lines = tree->LogLines();
     std::vector<std::string> head(lines.begin() + static_cast<long>(before),
                                   lines.begin() + static_cast<long>(before) + 8);

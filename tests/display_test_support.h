@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/music_samples.h"
+#include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
@@ -13,8 +14,8 @@
 #include "frame/notify.h"
 #include "game/game_assets.h"
 #include "media/media.h"
-#include "shell/program.h"
 #include "temp_tree.h"
+#include "program_records.h"
 
 #include <cstdint>
 #include <string>
@@ -28,18 +29,18 @@ inline const char* const SUPPORT_TEST_FONT = "/usr/share/fonts/truetype/dejavu/D
 inline void ResetDisplayModules() {
     UseHeadlessMedia();
     ResetMedia();
-    Program = ProgramState{};
-    Program.Settings[SETTING_SCREEN_WIDTH] = 800;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 600;
-    Program.Settings[SETTING_MASTER_VOLUME] = 50;
-    Program.Settings[SETTING_SOUND_VOLUME] = 50;
-    Program.Settings[SETTING_MUSIC_VOLUME] = 50;
+    ClearProgramRecords();
+    Config.Settings[SETTING_SCREEN_WIDTH] = 800;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 600;
+    Config.Settings[SETTING_MASTER_VOLUME] = 50;
+    Config.Settings[SETTING_SOUND_VOLUME] = 50;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 50;
     Frame = FrameState{};
     Draw = DrawHelperState{};
     Draw.SpriteLimit[SPRITES_MAIN] = 50000;
     Draw.SpriteLimit[SPRITES_GLOW] = 50000;
     Notices = NotificationState{};
-    DisplayModes = DisplayModeState{};
+    Display = DisplayModeState{};
     Assets = AssetState{};
     EngineTestData = EngineTestState{};
     GameAssets = GameAssetState{};
@@ -52,8 +53,8 @@ inline void ResetDisplayModules() {
 // renderer draws quickly.
 inline void UseSmallDisplay() {
     SetHeadlessDisplayModes({{160, 120, 32, 60}});
-    Program.Settings[SETTING_SCREEN_WIDTH] = 160;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 120;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 160;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 120;
 }
 
 // A machine that carries 2500 sprites and no more: the engine test ends after

@@ -1,6 +1,9 @@
 // The drawing helpers on the headless back end: fonts by family and size,
 // clamped colours and the kept alpha, zoom, blend kinds, aligned text, the
 // pointer test, the sprite budgets, the glow copy and the striped background.
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
 #include "frame_test_support.h"
 
 #include <cmath>
@@ -255,29 +258,29 @@ TEST_F(DrawHelpers, GlowSpriteAddsAGlowCopyAndRestoresTheState) {
 }
 
 TEST_F(DrawHelpers, BackgroundTintEasesBySixteenthsAndSnaps) {
-    Program.VirtualHeight = 0;  // no bands needed here
-    Program.BackgroundColour = {1.0f, 0.0f, 0.2f};
-    Program.BackgroundTarget = {0.0f, 1.0f, 0.2f};
+    Display.VirtualHeight = 0;  // no bands needed here
+    Draw.BackgroundColour = {1.0f, 0.0f, 0.2f};
+    Draw.BackgroundTarget = {0.0f, 1.0f, 0.2f};
     DrawBackground();
-    EXPECT_FLOAT_EQ(Program.BackgroundColour[0], 0.9375f);
-    EXPECT_FLOAT_EQ(Program.BackgroundColour[1], 0.0625f);
-    EXPECT_FLOAT_EQ(Program.BackgroundColour[2], 0.2f);
+    EXPECT_FLOAT_EQ(Draw.BackgroundColour[0], 0.9375f);
+    EXPECT_FLOAT_EQ(Draw.BackgroundColour[1], 0.0625f);
+    EXPECT_FLOAT_EQ(Draw.BackgroundColour[2], 0.2f);
 
     // A whole channel's change arrives exactly on the 83rd call.
-    Program.BackgroundColour = {1.0f, 0.0f, 0.2f};
+    Draw.BackgroundColour = {1.0f, 0.0f, 0.2f};
     for (int call = 1; call <= 82; call++) DrawBackground();
-    EXPECT_NE(Program.BackgroundColour[0], 0.0f);
-    EXPECT_NE(Program.BackgroundColour[1], 1.0f);
+    EXPECT_NE(Draw.BackgroundColour[0], 0.0f);
+    EXPECT_NE(Draw.BackgroundColour[1], 1.0f);
     DrawBackground();
-    EXPECT_EQ(Program.BackgroundColour[0], 0.0f);
-    EXPECT_EQ(Program.BackgroundColour[1], 1.0f);
+    EXPECT_EQ(Draw.BackgroundColour[0], 0.0f);
+    EXPECT_EQ(Draw.BackgroundColour[1], 1.0f);
 }
 
 TEST_F(DrawHelpers, BackgroundBandsRiseToTheRightAndBrightenDownward) {
     ASSERT_TRUE(OpenDisplay(320, 240, 0, 0));
-    Program.VirtualWidth = 320;
-    Program.VirtualHeight = 240;
-    Program.BackgroundColour = Program.BackgroundTarget = {1.0f, 0.0f, 0.5f};
+    Display.VirtualWidth = 320;
+    Display.VirtualHeight = 240;
+    Draw.BackgroundColour = Draw.BackgroundTarget = {1.0f, 0.0f, 0.5f};
     SetAngle(10);
     SetAlpha(0.3f);  // the bands keep the alpha ResetDrawState gives
     DrawBackground();

@@ -1,7 +1,11 @@
 // The engine test against pretend machines: the frame rate it reads after
 // each load level comes from a table, so the budgets, the floors, the
 // slow-system switch and its log lines can be checked for every outcome.
+#include "audio/settings.h"
 #include "display_test_support.h"
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +45,7 @@ protected:
         ResetDisplayModules();
         tree = std::make_unique<DisplayTree>();
         ASSERT_TRUE(OpenDisplay(160, 120, 0, 60));
-        SetVirtualArea(Program.VirtualWidth, Program.VirtualHeight);
+        SetVirtualArea(Display.VirtualWidth, Display.VirtualHeight);
         LoadsMeasured.clear();
         EngineTestData.MeasureFrameRate = PretendFrameRate;
     }
@@ -68,11 +72,11 @@ TEST_F(EngineTestTest, LimitsFloorsAndSlowSystemFromTheMeasuredRate) {
         ResetDisplayModules();
         DisplayTree local;
         ASSERT_TRUE(OpenDisplay(160, 120, 0, 60));
-        SetVirtualArea(Program.VirtualWidth, Program.VirtualHeight);
+        SetVirtualArea(Display.VirtualWidth, Display.VirtualHeight);
         LoadsMeasured.clear();
         EngineTestData.MeasureFrameRate = PretendFrameRate;
         CurrentMachine = c.machine;
-        Program.Settings[SETTING_SLOW_SYSTEM] = c.slowBefore;
+        Config.Settings[SETTING_SLOW_SYSTEM] = c.slowBefore;
         Frame.OverlayShown = 1;
         int flips = FlipCount();
 
@@ -82,7 +86,7 @@ TEST_F(EngineTestTest, LimitsFloorsAndSlowSystemFromTheMeasuredRate) {
         EXPECT_EQ(Draw.SpriteLimit[SPRITES_GLOW], c.limits[1]) << c.what;
         EXPECT_EQ(Draw.SpriteLimit[SPRITES_PARTICLES], c.limits[2]) << c.what;
         EXPECT_EQ(EngineTestData.TargetFps, c.targetFps) << c.what;
-        EXPECT_EQ(Program.Settings[SETTING_SLOW_SYSTEM], c.slowAfter) << c.what;
+        EXPECT_EQ(Config.Settings[SETTING_SLOW_SYSTEM], c.slowAfter) << c.what;
         EXPECT_EQ(Frame.OverlayShown, 0) << c.what;
 
         // The warm-up level is never measured; every other level up to the stop is.
@@ -126,7 +130,7 @@ TEST_F(EngineTestTest, AMachineThatKeepsUpPassesOnItsOwnFrameRate) {
     EXPECT_EQ(Draw.SpriteLimit[SPRITES_GLOW], 8000);
     EXPECT_EQ(Draw.SpriteLimit[SPRITES_PARTICLES], 4000);
     EXPECT_EQ(EngineTestData.TargetFps, 60);
-    EXPECT_EQ(Program.Settings[SETTING_SLOW_SYSTEM], 0);
+    EXPECT_EQ(Config.Settings[SETTING_SLOW_SYSTEM], 0);
 }
 
 TEST_F(EngineTestTest, TestSpritesAreNeitherCountedNorVisible) {
@@ -140,8 +144,8 @@ TEST_F(EngineTestTest, TestSpritesAreNeitherCountedNorVisible) {
     Assets.IconsCrisp = LoadAnimImageFile(path, 16, 16, 0, 1, IMAGE_MASKED);
     ASSERT_NE(Assets.IconsCrisp, 0);
     CurrentMachine = Machine{1500, 60, 0};
-    Program.BackgroundColour = {0, 0, 0};
-    Program.BackgroundTarget = {0, 0, 0};
+    Draw.BackgroundColour = {0, 0, 0};
+    Draw.BackgroundTarget = {0, 0, 0};
     EngineTest(60, 2);
     EXPECT_EQ(Draw.SpritesDrawn[SPRITES_MAIN], 0);
     EXPECT_EQ(Draw.SpritesDrawn[SPRITES_PARTICLES], 0);

@@ -1,6 +1,9 @@
 // The frame routine on the headless back end: the frame-rate measure and the
 // pacing wait on the virtual clock (across the 32-bit wrap), the framework hot
 // keys, the slow-system frame skipping, the pointer sample and the way out.
+#include "audio/settings.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
 #include "frame_test_support.h"
 
 #include "frame/pause_menu.h"
@@ -158,7 +161,7 @@ TEST_F(FrameRoutine, F11SavesAPictureOfTheDisplay) {
 }
 
 TEST_F(FrameRoutine, SlowSystemPresentsAndDrawsEverySecondFrame) {
-    Program.Settings[SETTING_SLOW_SYSTEM] = 1;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 1;
     int flips = FlipCount();
     std::vector<int> presented;
     std::vector<int> sprites;
@@ -176,13 +179,13 @@ TEST_F(FrameRoutine, SlowSystemPresentsAndDrawsEverySecondFrame) {
     EXPECT_EQ(FlipCount() - flips, 2);
 
     // Off again: every frame is presented whatever the parity.
-    Program.Settings[SETTING_SLOW_SYSTEM] = 0;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 0;
     Frame.FrameParity = 1;
     EXPECT_TRUE(FramePresented());
 }
 
 TEST_F(FrameRoutine, SlowSystemTakesAnF11OfASkippedFrameInTheNextFrame) {
-    Program.Settings[SETTING_SLOW_SYSTEM] = 1;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 1;
     EndFrame(0);
     ASSERT_EQ(Frame.FrameParity, 1);
     Tap(KEY_F11);
@@ -244,9 +247,6 @@ struct ProgramEnded {
 
 void ThrowOnExit(int status) { throw ProgramEnded{status}; }
 
-// The closing screen waits for a press; a key that arrives while it polls ends it.
-void PressAKeyWhilePolling() { PostInput({0, INPUT_KEY_DOWN, 'A', 0, 0, 0}); }
-
 class FrameLeaving : public FrameWorld {
 protected:
     void SetUp() override {
@@ -254,7 +254,6 @@ protected:
         previousExit = ProgramExit;
         ProgramExit = ThrowOnExit;
         Closing = ClosingState{};
-        Closing.PollInput = PressAKeyWhilePolling;
     }
     void TearDown() override {
         ProgramExit = previousExit;
@@ -281,6 +280,8 @@ TEST_F(FrameLeaving, AltF4OrTheCloseButtonRunsTheClosingScreen) {
         ResetMedia();
         ASSERT_TRUE(OpenDisplay(800, 600, 0, 0));
         for (int key : c.held) Hold(key);
+        // The closing screen waits for a press: a key a second later ends it.
+        ScriptInputByClock({{static_cast<uint32_t>(Millis() + 1000), {0, INPUT_KEY_DOWN, 'A', 0, 0, 0}}});
         if (c.closeButton) PostInput({0, INPUT_CLOSE, 0, 0, 0, 0});
         int status = -1;
         try {

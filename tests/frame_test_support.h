@@ -8,6 +8,7 @@
 #include "controls/bindings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "frame/notify.h"
@@ -18,8 +19,8 @@
 #include "scores/codec.h"
 #include "scores/score_file.h"
 #include "shell/closing.h"
-#include "shell/program.h"
 #include "temp_tree.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ inline std::vector<DrawnText> TextsNamed(const std::string& text) {
 inline void ResetFrameModules() {
     UseHeadlessMedia();
     ResetMedia();
-    Program = ProgramState{};
+    ClearProgramRecords();
     Frame = FrameState{};
     Draw = DrawHelperState{};
     // What start-up gives the main and glow budgets before the engine test.
@@ -86,8 +87,8 @@ protected:
         OpenDebugLog();
         ChangeDirectory(tree.Game());
         ASSERT_TRUE(OpenDisplay(800, 600, 0, 0));
-        Program.DisplayWidth = 800;
-        Program.DisplayHeight = 600;
+        Display.DisplayWidth = 800;
+        Display.DisplayHeight = 600;
         SetVirtualArea(1280, 960);
     }
     void TearDown() override {

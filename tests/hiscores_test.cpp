@@ -2,6 +2,7 @@
 // (ties, filters, the best local run), pruning a shown list to its 50 newest
 // runs plus its best, the rows and details it draws, the earned badges,
 // choosing a run by pointer, the graph's points and its scroll limits.
+#include "frame/frame.h"
 #include "frame_test_support.h"
 
 #include "scores/hiscores.h"

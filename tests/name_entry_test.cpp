@@ -1,7 +1,6 @@
-// The name entry: the one-frame editing rule (which characters join a name,
-// one Backspace per frame, a character and a Backspace in the same frame
-// cancelling out) and the screen around it (the ways to finish, the waits
-// for held keys, the blinking cursor, the reseeded generator).
+// The name entry screen: the ways to finish, the waits for held keys, the
+// blinking cursor and the reseeded generator (the editing rule itself is the
+// text-field editor's).
 #include "frame_test_support.h"
 
 #include "scores/name_entry.h"
@@ -11,106 +10,14 @@
 
 namespace {
 
-void Type(int code) { PostInput({0, INPUT_CHAR, code, 0, 0, 0}); }
-void Backspace() {
-    PostInput({0, INPUT_KEY_DOWN, KEY_BACKSPACE, 0, 0, 0});
-    PostInput({0, INPUT_KEY_UP, KEY_BACKSPACE, 0, 0, 0});
-}
-
-struct EditCase {
-    const char* what;
-    std::string text;
-    std::vector<int> typed;  // typed character codes, posted first
-    int backspaces = 0;
-    std::string expected;
-};
-
-class EditLineRule : public testing::Test {
-protected:
-    void SetUp() override {
-        UseHeadlessMedia();
-        ResetMedia();
-    }
-    void TearDown() override { ResetMedia(); }
-};
-
-TEST_F(EditLineRule, OneFrameOfEditing) {
-    const EditCase cases[] = {
-        {"a character is appended", "Ann", {'x'}, 0, "Annx"},
-        {"a blank is a character", "Ann", {' '}, 0, "Ann "},
-        {"the top of the byte range", "Ann", {255}, 0, "Ann\xFF"},
-        {"only one character per frame", "Ann", {'x', 'y'}, 0, "Annx"},
-        {"Backspace removes the last character", "Ann", {}, 1, "An"},
-        {"only one removal per frame", "Ann", {}, 3, "An"},
-        {"Backspace on one character leaves nothing", "A", {}, 1, ""},
-        {"Backspace on nothing does nothing", "", {}, 1, ""},
-        {"typed then removed in one frame", "Ann", {'x'}, 1, "Ann"},
-        {"Tab is not a name character", "Ann", {9}, 0, "Ann"},
-        {"Return is not a name character", "Ann", {13}, 0, "Ann"},
-        {"Escape is not a name character", "Ann", {27}, 0, "Ann"},
-        {"a bar would split the stored record", "Ann", {'|'}, 0, "Ann"},
-        {"a refused character still takes the frame's turn", "Ann", {'|', 'x'}, 0, "Ann"},
-        {"nothing typed", "Ann", {}, 0, "Ann"},
-    };
-    for (const EditCase& c : cases) {
-        ResetMedia();
-        for (int code : c.typed) Type(code);
-        for (int i = 0; i < c.backspaces; i++) Backspace();
-        EXPECT_EQ(EditLine(c.text), c.expected) << c.what;
-    }
-}
-
-TEST_F(EditLineRule, QueuedCharactersArriveOnePerFrame) {
-    Type('x');
-    Type('y');
-    std::string text = EditLine("A");
-    text = EditLine(text);
-    text = EditLine(text);
-    EXPECT_EQ(text, "Axy");
-}
-
-TEST(NameCharacters, AcceptedRange) {
-    EXPECT_FALSE(NameCharAccepted(31));
-    EXPECT_TRUE(NameCharAccepted(32));
-    EXPECT_TRUE(NameCharAccepted('{'));
-    EXPECT_FALSE(NameCharAccepted('|'));
-    EXPECT_TRUE(NameCharAccepted('}'));
-    EXPECT_TRUE(NameCharAccepted(255));
-    EXPECT_FALSE(NameCharAccepted(256));
-    EXPECT_FALSE(NameCharAccepted(0x263A));
-    EXPECT_FALSE(NameCharAccepted(-1));
-}
-
-// The screen. Input for the frames comes from scripts stamped with Flip
-// counts; the waits before and after the entry draw nothing, so input there
-// is delivered by the poll hook below.
-struct PollScript {
-    int polls = 0;
-    int releaseAt = 0;  // poll on which every held finishing input is let go
-    std::vector<TInputEvent> atFirstPoll;
-};
-PollScript Polls;
-
-void ScriptedPoll() {
-    Polls.polls++;
-    if (Polls.polls == 1)
-        for (const TInputEvent& e : Polls.atFirstPoll) PostInput(e);
-    if (Polls.polls == Polls.releaseAt) {
-        PostInput({0, INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0});
-        PostInput({0, INPUT_KEY_UP, KEY_RETURN, 0, 0, 0});
-        PostInput({0, INPUT_MOUSE_UP, 1, 0, 0, 0});
-    }
-    PumpEvents();
-}
-
+// Input for the entry's frames comes from scripts stamped with Flip counts;
+// the waits before and after the entry draw nothing but pump events as they
+// sleep, so input there comes from the clock script.
 class NameEntryScreen : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
         NameEntry = NameEntryState{};
-        NameEntry.PollInput = ScriptedPoll;
-        Polls = PollScript{};
-        Polls.releaseAt = -1;
     }
     void TearDown() override {
         NameEntry = NameEntryState{};
@@ -118,10 +25,14 @@ protected:
     }
     // A record arriving `frames` Flips from now.
     static TInputEvent In(int frames, int kind, int code) { return {FlipCount() + frames, kind, code, 0, 0, 0}; }
+    // A record of the clock script arriving `ms` milliseconds from now.
+    static TTimedInput After(int ms, int kind, int code) {
+        return {static_cast<uint32_t>(Millis() + ms), {0, kind, code, 0, 0, 0}};
+    }
 };
 
 TEST_F(NameEntryScreen, EditsTheNameUntilReturn) {
-    Program.PlayerName = "Ann";
+    NameEntry.PlayerName = "Ann";
     ScriptInput({
         In(2, INPUT_CHAR, 'e'),
         In(4, INPUT_KEY_DOWN, KEY_BACKSPACE),
@@ -135,7 +46,7 @@ TEST_F(NameEntryScreen, EditsTheNameUntilReturn) {
     });
     const int start = FlipCount();
     EnterName();
-    EXPECT_EQ(Program.PlayerName, "Anni");
+    EXPECT_EQ(NameEntry.PlayerName, "Anni");
     // A record stamped for Flip n is first seen by the pass after that Flip.
     EXPECT_EQ(FlipCount() - start, 10);
 
@@ -160,41 +71,43 @@ TEST_F(NameEntryScreen, EveryFinishingInputKeepsTheEditedName) {
         {"mouse button 1 held", INPUT_MOUSE_DOWN, 1},
     };
     for (const Case& c : cases) {
-        Polls = PollScript{};
-        Polls.releaseAt = 3;
-        Program.PlayerName = "Bo";
+        NameEntry.PlayerName = "Bo";
         ScriptInput({In(1, INPUT_CHAR, 'b'), In(3, c.kind, c.code)});
+        // Let go well after the entry's last frame.
+        const int releaseAt = Millis() + 5000;
+        ScriptInputByClock({After(5000, INPUT_KEY_UP, KEY_ESCAPE), After(5000, INPUT_KEY_UP, KEY_RETURN),
+                            After(5000, INPUT_MOUSE_UP, 1)});
         const int start = FlipCount();
         EnterName();
-        EXPECT_EQ(Program.PlayerName, "Bob") << c.what;
+        EXPECT_EQ(NameEntry.PlayerName, "Bob") << c.what;
         EXPECT_EQ(FlipCount() - start, 4) << c.what;
         // The finishing input was still held: the entry waited for its release.
-        EXPECT_GE(Polls.polls, 3) << c.what;
+        EXPECT_GE(Millis(), releaseAt) << c.what;
         EXPECT_FALSE(KeyIsDown(KEY_ESCAPE) || KeyIsDown(KEY_RETURN) || MouseIsDown(1)) << c.what;
     }
 }
 
 TEST_F(NameEntryScreen, HeldEscapeAtTheStartDoesNotEndTheEntry) {
     // Escape (which may have opened the way here) is still down when the
-    // entry starts, and is let go only after a few polls.
-    Polls.atFirstPoll = {{0, INPUT_KEY_DOWN, KEY_ESCAPE, 0, 0, 0}};
-    Polls.releaseAt = 5;
-    Program.PlayerName = "Cy";
+    // entry starts, and is let go only 40 ms later.
+    const int releaseAt = Millis() + 40;
+    ScriptInputByClock({After(0, INPUT_KEY_DOWN, KEY_ESCAPE), After(40, INPUT_KEY_UP, KEY_ESCAPE)});
+    NameEntry.PlayerName = "Cy";
     const int start = FlipCount();
     ScriptInput({In(3, INPUT_CHAR, 'd'), In(5, INPUT_KEY_DOWN, KEY_RETURN), In(5, INPUT_KEY_UP, KEY_RETURN)});
     EnterName();
-    EXPECT_GE(Polls.polls, 5);
-    EXPECT_EQ(Program.PlayerName, "Cyd");
+    EXPECT_GE(Millis(), releaseAt);
+    EXPECT_EQ(NameEntry.PlayerName, "Cyd");
     EXPECT_EQ(FlipCount() - start, 6);
 }
 
 TEST_F(NameEntryScreen, EmptyNameIsKept) {
-    Program.PlayerName = "Q";
+    NameEntry.PlayerName = "Q";
     ScriptInput({In(1, INPUT_KEY_DOWN, KEY_BACKSPACE), In(1, INPUT_KEY_UP, KEY_BACKSPACE),
                  In(2, INPUT_KEY_DOWN, KEY_BACKSPACE), In(2, INPUT_KEY_UP, KEY_BACKSPACE),
                  In(3, INPUT_KEY_DOWN, KEY_RETURN), In(3, INPUT_KEY_UP, KEY_RETURN)});
     EnterName();
-    EXPECT_EQ(Program.PlayerName, "");
+    EXPECT_EQ(NameEntry.PlayerName, "");
 }
 
 TEST_F(NameEntryScreen, CursorBlinksByTheClockAndTheBareNameStaysCentred) {
@@ -205,7 +118,7 @@ TEST_F(NameEntryScreen, CursorBlinksByTheClockAndTheBareNameStaysCentred) {
     const Case cases[] = {{1200, "Player_"}, {1499, "Player_"}, {1500, "Player "}, {1799, "Player "}, {1800, "Player_"}};
     for (const Case& c : cases) {
         FrameTestTexts().clear();
-        Program.PlayerName = "Player";
+        NameEntry.PlayerName = "Player";
         SetHeadlessClock(c.clock);
         ScriptInput({In(1, INPUT_KEY_DOWN, KEY_RETURN), In(1, INPUT_KEY_UP, KEY_RETURN)});
         EnterName();

@@ -1,6 +1,8 @@
 // Notifications: rows from the bottom-left corner, newest on top, the two
 // looks, the 180 frames each message lives, and the first drawing in the
 // frame that queued it.
+#include "audio/settings.h"
+#include "frame/display_modes.h"
 #include "frame_test_support.h"
 
 namespace {
@@ -19,7 +21,7 @@ TEST_F(Notifications, RowsStackUpwardFromTheBottomAndLeaveTogether) {
     Notify("first", 1);
     Notify("second", 1);
     Notify("third", 1);
-    const int bottom = Program.VirtualHeight - 16;
+    const int bottom = Display.VirtualHeight - 16;
     for (int frame = 1; frame <= 180; frame++) {
         std::vector<DrawnText> drawn = Step();
         ASSERT_EQ(drawn.size(), 3u) << "frame " << frame;
@@ -61,7 +63,7 @@ TEST_F(Notifications, TheBoxUnderTheTextHasTheTextsSize) {
     SetDrawFont(Assets.Fonts[3]);
     int width = TextWidthOf("Saved Screenshot");
     SetVirtualArea(800, 600);
-    Program.VirtualHeight = 600;
+    Display.VirtualHeight = 600;
     Notify("Saved Screenshot", 1);
     SetClsColor(0, 0, 255);
     Cls();
@@ -86,15 +88,15 @@ TEST_F(Notifications, WhenTheOldestLeavesTheOthersMoveDown) {
     std::vector<DrawnText> last = Step();  // the old one's 180th frame
     ASSERT_EQ(last.size(), 3u);
     EXPECT_EQ(last[1].text, "new");
-    EXPECT_EQ(last[1].y, Program.VirtualHeight - 30);
-    EXPECT_EQ(last[2].y, Program.VirtualHeight - 44);
+    EXPECT_EQ(last[1].y, Display.VirtualHeight - 30);
+    EXPECT_EQ(last[2].y, Display.VirtualHeight - 44);
 
     std::vector<DrawnText> next = Step();
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].text, "new");
-    EXPECT_EQ(next[0].y, Program.VirtualHeight - 16);
+    EXPECT_EQ(next[0].y, Display.VirtualHeight - 16);
     EXPECT_EQ(next[1].text, "");
-    EXPECT_EQ(next[1].y, Program.VirtualHeight - 30);
+    EXPECT_EQ(next[1].y, Display.VirtualHeight - 30);
     EXPECT_EQ(Notices.Notifications.front().tick, 81);
     EXPECT_EQ(Notices.Notifications.back().c, 1);
 }
@@ -105,7 +107,7 @@ TEST_F(Notifications, AMessageQueuedDuringAFrameIsDrawnInThatFrame) {
     ASSERT_EQ(TextsNamed("now").size(), 1u);
     EXPECT_EQ(Notices.Notifications.front().tick, 1);
     // Frames that are not presented age the messages too.
-    Program.Settings[SETTING_SLOW_SYSTEM] = 1;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 1;
     for (int frame = 2; frame <= 180; frame++) EndFrame(0);
     EXPECT_TRUE(Notices.Notifications.empty());
 }

@@ -1,6 +1,8 @@
 // Floating score texts: the score they add, their rise and fade over 120
 // frames, the drawing order, and their retirement.
+#include "frame/draw_helpers.h"
 #include "frame_test_support.h"
+#include "game/runner.h"
 
 #include <climits>
 
@@ -20,7 +22,7 @@ protected:
 
 TEST_F(FloatingScores, RiseThirtyUnitsAndFadeOutOver120Frames) {
     AddOre(10, 132, 400, 255, 255, 0);
-    EXPECT_EQ(Ores.CurrentScore, 10);
+    EXPECT_EQ(Runner.CurrentScore, 10);
     SetDrawFont(0);
     int w = TextWidthOf("10");
     int h = TextHeightOf();
@@ -57,7 +59,7 @@ TEST_F(FloatingScores, DrawnInTheOrderAddedAndRetiredOneByOne) {
     UpdateOres();
     AddOre(5, 20, 20, 0, 0, 0);
     AddOre(-3, 30, 30, 0, 0, 0);
-    EXPECT_EQ(Ores.CurrentScore, 2) << "0 adds nothing, but is still shown";
+    EXPECT_EQ(Runner.CurrentScore, 2) << "0 adds nothing, but is still shown";
     FrameTestTexts().clear();
     UpdateOres();
     ASSERT_EQ(FrameTestTexts().size(), 3u);
@@ -71,12 +73,12 @@ TEST_F(FloatingScores, DrawnInTheOrderAddedAndRetiredOneByOne) {
 }
 
 TEST_F(FloatingScores, TheScoreSaturatesInsteadOfWrapping) {
-    Ores.CurrentScore = INT_MAX - 1;
+    Runner.CurrentScore = INT_MAX - 1;
     AddOre(100, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Ores.CurrentScore, INT_MAX);
-    Ores.CurrentScore = INT_MIN + 1;
+    EXPECT_EQ(Runner.CurrentScore, INT_MAX);
+    Runner.CurrentScore = INT_MIN + 1;
     AddOre(INT_MIN, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Ores.CurrentScore, INT_MIN);
+    EXPECT_EQ(Runner.CurrentScore, INT_MIN);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // highlighted item, the title scatter stays put, the paused time does not
 // count as playing time, and a Quit comes back to the game as 99 (the run's
 // Quit record is the runner's test).
+#include "controls/bindings.h"
+#include "frame/frame.h"
+#include "frame/game_info.h"
 #include "frame/pause_menu.h"
 
 #include "frame_test_support.h"
@@ -14,23 +17,18 @@
 
 namespace {
 
-// The menu waits for Escape to be let go without running frames; the test
-// lets go of it there.
-void ReleaseEscape() { PostInput({0, INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0}); }
-
 class PauseMenuWorld : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
         Pause = PauseState{};
-        Pause.PollInput = ReleaseEscape;
-        Program.WindowTitle = "Ultra Merry Nimble Shrew";
+        GameInfo.WindowTitle = "Ultra Merry Nimble Shrew";
         // Player 1's default buttons: Z and X.
-        Program.ControlBindings[10] = 90;
-        Program.ControlBindings[11] = 88;
-        Program.ControlBindings[0] = KEY_UP;
-        Program.ControlBindings[8] = KEY_DOWN;
-        Program.GameState = GAME_STATE_PLAYING;
+        Controls.ControlBindings[10] = 90;
+        Controls.ControlBindings[11] = 88;
+        Controls.ControlBindings[0] = KEY_UP;
+        Controls.ControlBindings[8] = KEY_DOWN;
+        Frame.GameState = GAME_STATE_PLAYING;
     }
     void TearDown() override {
         Pause = PauseState{};
@@ -46,9 +44,14 @@ protected:
     static TInputEvent Down(int frame, int key) { return {frame, INPUT_KEY_DOWN, key, 0, 0, 0}; }
     static TInputEvent Up(int frame, int key) { return {frame, INPUT_KEY_UP, key, 0, 0, 0}; }
 
-    // Holds Escape and runs the game frame in which the menu opens.
+    // Holds Escape and runs the game frame in which the menu opens. The menu
+    // waits, running no frames, for Escape to be let go: the player lets go
+    // of the Escape that opened it at once, and of an Escape that confirmed
+    // an item a minute later, long after the menu's last frame.
     int OpenMenu() {
         Hold(KEY_ESCAPE);
+        const uint32_t now = static_cast<uint32_t>(Millis());
+        ScriptInputByClock({{now + 1, Up(0, KEY_ESCAPE)}, {now + 60000, Up(0, KEY_ESCAPE)}});
         return EndFrame(0);
     }
 
@@ -81,7 +84,7 @@ TEST_F(PauseMenuWorld, ConfirmingAnItemEndsTheMenuWithItsResult) {
         Script(c.script);
         EXPECT_EQ(OpenMenu(), c.result);
         EXPECT_EQ(Pause.Selection, c.selection);
-        EXPECT_EQ(Program.GameState, GAME_STATE_PLAYING);
+        EXPECT_EQ(Frame.GameState, GAME_STATE_PLAYING);
         // Let go of everything before the next case.
         for (int key : {KEY_SPACE, 90, 88, KEY_UP, KEY_DOWN, KEY_ESCAPE}) PostInput(Up(0, key));
     }
@@ -143,7 +146,7 @@ TEST_F(PauseMenuWorld, TheTitleScatterIsTheSameInEveryFrameAndEveryPause) {
         std::vector<std::vector<int>> frames;
         std::vector<int> colours;
         for (const DrawnText& t : FrameTestTexts()) {
-            if (t.text != Program.WindowTitle) continue;
+            if (t.text != GameInfo.WindowTitle) continue;
             colours.push_back(t.r * 65536 + t.g * 256 + t.b);
             EXPECT_NEAR(t.alpha, 0.4f, 0.01f);
             if (colours.size() == static_cast<size_t>(PAUSE_SCATTER_ALL)) {
@@ -173,19 +176,19 @@ TEST_F(PauseMenuWorld, TheTitleScatterIsTheSameInEveryFrameAndEveryPause) {
 }
 
 TEST_F(PauseMenuWorld, ThePausedTimeIsAddedToTheGameStartTime) {
-    Program.GameStartTime = 1000;
+    Frame.GameStartTime = 1000;
     const int before = Millis();
     Script({Down(3, KEY_SPACE)});
     EXPECT_EQ(OpenMenu(), PAUSE_RESULT_CONTINUE);
     const int paused = Millis() - before;
     EXPECT_GT(paused, 0);
     // The whole menu, give or take the opening frame's own pacing.
-    EXPECT_GE(Program.GameStartTime, 1000 + paused - 40);
-    EXPECT_LE(Program.GameStartTime, 1000 + paused);
+    EXPECT_GE(Frame.GameStartTime, 1000 + paused - 40);
+    EXPECT_LE(Frame.GameStartTime, 1000 + paused);
 }
 
 TEST_F(PauseMenuWorld, EscapeOutsideAGameDoesNotOpenTheMenu) {
-    Program.GameState = GAME_STATE_TITLE;
+    Frame.GameState = GAME_STATE_TITLE;
     Hold(KEY_ESCAPE);
     EXPECT_EQ(EndFrame(0), 0);
     EXPECT_EQ(Pause.Frames, 0);

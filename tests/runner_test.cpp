@@ -1,6 +1,10 @@
 // The runner game on the headless back end: the course each difficulty
 // builds, and scripted runs that die, jump, collect and end, watched frame by
 // frame through the game's frame hook.
+#include "audio/settings.h"
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
 #include "game/runner.h"
 
 #include "audio/sound_effects.h"
@@ -21,17 +25,12 @@ std::function<void()> FrameCheck;
 int NameEntries = 0;
 
 void CountNameEntry() { NameEntries += 1; }
-// The pause menu waits for Escape to be let go without passing a frame.
-void ReleaseEscape() {
-    PostInput({0, INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0});
-    PumpEvents();
-}
 void RunFrameCheck() {
     if (FrameCheck) FrameCheck();
 }
 
 std::vector<int> CourseOf(int difficulty) {
-    Program.Difficulty = difficulty;
+    Runner.Difficulty = difficulty;
     GenerateLevel();
     return std::vector<int>(Runner.LevelTiles.begin(), Runner.LevelTiles.begin() + RUNNER_LAST_TILE + 1);
 }
@@ -89,9 +88,9 @@ protected:
     void SetUp() override {
         FrameWorld::SetUp();
         ResetProgramState();
-        Program.DisplayWidth = 800;
-        Program.DisplayHeight = 600;
-        Program.GameState = GAME_STATE_PLAYING;
+        Display.DisplayWidth = 800;
+        Display.DisplayHeight = 600;
+        Frame.GameState = GAME_STATE_PLAYING;
         Runner = RunnerState{};
         Runner.EnterNameHook = CountNameEntry;
         Runner.FrameWatch = RunFrameCheck;
@@ -104,7 +103,6 @@ protected:
     }
     void TearDown() override {
         FrameCheck = nullptr;
-        Pause.PollInput = nullptr;
         Runner.FrameWatch = nullptr;
         Runner.EnterNameHook = nullptr;
         FrameWorld::TearDown();
@@ -137,11 +135,11 @@ TEST_F(RunnerGame, HoldingOnlyRightDiesAtTheFirstHazard) {
     EXPECT_EQ(Runner.DeathFrame, 22);
     EXPECT_TRUE(TileInWindow(15, 22));
     EXPECT_FALSE(TileInWindow(15, 21));
-    EXPECT_EQ(Ores.CurrentScore, 13);
+    EXPECT_EQ(Runner.CurrentScore, 13);
     // The death takes 45 frames: deathPhase 5, 9, ... passes 180 in frame 66.
     EXPECT_EQ(Runner.FramesPlayed, 66);
     EXPECT_EQ(Runner.Play.endReason, RUNNER_END_DEATH);
-    EXPECT_EQ(Program.GameState, GAME_STATE_TITLE);
+    EXPECT_EQ(Frame.GameState, GAME_STATE_TITLE);
     EXPECT_EQ(NameEntries, 1);
     ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
     const Scores& record = ScoreFile.LocalScores.front();
@@ -167,7 +165,7 @@ TEST_F(RunnerGame, AJumpInTimeClearsTheFirstHazard) {
     Hold(KEY_RIGHT);
     ScriptInput({AfterFrame(14, INPUT_KEY_DOWN, KEY_UP), AfterFrame(16, INPUT_KEY_UP, KEY_UP)});
     std::vector<int> heights;
-    FrameCheck = [&heights] { heights.push_back(Program.VirtualHeight / 2 - 64 - Runner.Play.playerY); };
+    FrameCheck = [&heights] { heights.push_back(Display.VirtualHeight / 2 - 64 - Runner.Play.playerY); };
     RunGame();
     EXPECT_TRUE(Runner.DeathFrame == 0 || Runner.DeathFrame > 25) << Runner.DeathFrame;
     ASSERT_GE(heights.size(), 25u);
@@ -249,7 +247,7 @@ TEST_F(RunnerGame, ABonusAddsTenAtOnceWithAYellowTenRising) {
         if (collectedFrame == 0 && Runner.Play.bonusPoints == 10) {
             collectedFrame = Runner.FramesPlayed;
             collectedY = Runner.Play.playerY;
-            EXPECT_EQ(Ores.CurrentScore, Runner.Play.leftTile + 10);
+            EXPECT_EQ(Runner.CurrentScore, Runner.Play.leftTile + 10);
             EXPECT_EQ(Runner.LevelTiles[bonus], TILE_EMPTY);
         }
         if (Runner.FramesPlayed >= firstWindow + 6) Runner.Play.endReason = RUNNER_END_QUIT;
@@ -287,9 +285,9 @@ TEST_F(RunnerGame, TheDeathSoundCutsInOnlyWhileTheTunePlays) {
         SCOPED_TRACE(c.musicVolume);
         ResetFrameModules();
         SetUp();
-        Program.Settings[SETTING_MUSIC_VOLUME] = c.musicVolume;
-        Assets.SfxSounds[2] = LoadSoundFile(game + "002.wav");
-        ASSERT_NE(Assets.SfxSounds[2], 0);
+        Config.Settings[SETTING_MUSIC_VOLUME] = c.musicVolume;
+        SoundEffects.SfxSounds[2] = LoadSoundFile(game + "002.wav");
+        ASSERT_NE(SoundEffects.SfxSounds[2], 0);
         if (c.tuneLoaded) GameAssets.GameTune = LoadSoundFile(game + "mewzik.ogg");
         ClearAudioRecords();
         Hold(KEY_RIGHT);
@@ -299,7 +297,7 @@ TEST_F(RunnerGame, TheDeathSoundCutsInOnlyWhileTheTunePlays) {
         int tuneCues = 0;
         for (const TAudioRecord& record : AudioRecords()) {
             if (record.call != "Cue") continue;
-            deathCues += record.sound == Assets.SfxSounds[2];
+            deathCues += record.sound == SoundEffects.SfxSounds[2];
             tuneCues += record.sound != 0 && record.sound == GameAssets.GameTune;
         }
         EXPECT_EQ(deathCues, c.deathSound ? 1 : 0);
@@ -359,7 +357,6 @@ TEST_F(RunnerGame, TheScoreLineShowsTheLastEightDigits) {
 
 TEST_F(RunnerGame, QuitFromThePauseMenuStillEndsWithGameOverAndAQuitRecord) {
     Pause = PauseState{};
-    Pause.PollInput = ReleaseEscape;
     Hold(KEY_RIGHT);
     // Escape held after frame 5 opens the menu inside frame 6's EndFrame; the
     // menu's own frames then see Down (onto "Quit") and Escape confirming it.
@@ -368,7 +365,13 @@ TEST_F(RunnerGame, QuitFromThePauseMenuStillEndsWithGameOverAndAQuitRecord) {
                  {menuStart + 5, INPUT_KEY_UP, KEY_DOWN, 0, 0, 0},
                  {menuStart + 8, INPUT_KEY_DOWN, KEY_ESCAPE, 0, 0, 0}});
     FrameCheck = [] {
-        if (Runner.FramesPlayed == 5) Hold(KEY_ESCAPE);
+        if (Runner.FramesPlayed != 5) return;
+        Hold(KEY_ESCAPE);
+        // The menu waits, running no frames, for Escape to be let go: the one
+        // that opened it at once, the one that confirmed "Quit" a minute later.
+        const uint32_t now = static_cast<uint32_t>(Millis());
+        ScriptInputByClock({{now + 1, {0, INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0}},
+                            {now + 60000, {0, INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0}}});
     };
     RunGame();
     EXPECT_GT(Pause.Frames, 0);
@@ -377,7 +380,7 @@ TEST_F(RunnerGame, QuitFromThePauseMenuStillEndsWithGameOverAndAQuitRecord) {
     EXPECT_EQ(Runner.DeathFrame, 0);
     EXPECT_FALSE(TextsNamed("Game Over").empty());
     EXPECT_EQ(NameEntries, 1);
-    EXPECT_EQ(Program.GameState, GAME_STATE_TITLE);
+    EXPECT_EQ(Frame.GameState, GAME_STATE_TITLE);
     ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
     EXPECT_EQ(ScoreFile.LocalScores.front().Quit, 1);
 }

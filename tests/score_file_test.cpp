@@ -3,11 +3,14 @@
 // is sound and skip the rest, and saves that never destroy the old file, the
 // lines it could not read or a file it could not open.
 #include "frame/debug_log.h"
+#include "frame/game_info.h"
 #include "media/media.h"
 #include "scores/codec.h"
+#include "scores/login.h"
+#include "scores/name_entry.h"
 #include "scores/score_file.h"
-#include "shell/program.h"
 #include "temp_tree.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,7 @@ protected:
     void SetUp() override {
         UseHeadlessMedia();
         ResetMedia();
-        Program = ProgramState{};
+        ClearProgramRecords();
         Codec = CodecState{};
         ScoreFile = ScoreFileState{};
         BuildDefaultKey();
@@ -100,22 +103,22 @@ TEST_F(ScoreFileTest, SaveThenLoadGivesBackEveryLocalRecord) {
     const Scores newest = Record(40, "Ann", 63494092800LL, 1);
     ScoreFile.LocalScores = {older, full, newest, Record(7, "Online", 63494092801LL, -2)};
     ScoreFile.OnlineScores = {Record(9, "Elsewhere", 1, -1)};
-    Program.UserName = "ann";
-    Program.UserPassword = "pa ss";
+    Login.UserName = "ann";
+    Login.UserPassword = "pa ss";
 
     ASSERT_TRUE(SaveScores());
     EXPECT_FALSE(TempTree::Exists(tree.Game() + SCORE_FILE_TEMP));
 
     ScoreFile = ScoreFileState{};
-    Program = ProgramState{};
+    ClearProgramRecords();
     LoadScores();
     ASSERT_EQ(ScoreFile.LocalScores.size(), 3u);
     ExpectSameRecord(ScoreFile.LocalScores[0], newest);
     ExpectSameRecord(ScoreFile.LocalScores[1], full);
     ExpectSameRecord(ScoreFile.LocalScores[2], older);
-    EXPECT_EQ(Program.PlayerName, "Ann");
-    EXPECT_EQ(Program.UserName, "ann");
-    EXPECT_EQ(Program.UserPassword, "pa ss");
+    EXPECT_EQ(NameEntry.PlayerName, "Ann");
+    EXPECT_EQ(Login.UserName, "ann");
+    EXPECT_EQ(Login.UserPassword, "pa ss");
     EXPECT_EQ(ScoreFile.RecordCount, 3);
 }
 
@@ -137,8 +140,8 @@ TEST_F(ScoreFileTest, MissingFileLeavesEverythingAsItWas) {
     ScoreFile.LocalScores = {Record(3, "Kept", 1, 0)};
     LoadScores();
     ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
-    EXPECT_EQ(Program.PlayerName, "Player");
-    EXPECT_EQ(Program.UserName, "");
+    EXPECT_EQ(NameEntry.PlayerName, "Player");
+    EXPECT_EQ(Login.UserName, "");
     // A folder in the file's place cannot be read either.
     std::filesystem::create_directory(FilePath());
     LoadScores();
@@ -163,8 +166,8 @@ TEST_F(ScoreFileTest, CredentialLine) {
         WriteFile(c.firstLine + "\r\n" + RecordLine(run) + "\r\n");
         ScoreFile = ScoreFileState{};
         LoadScores();
-        EXPECT_EQ(Program.UserName, c.user) << c.what;
-        EXPECT_EQ(Program.UserPassword, c.password) << c.what;
+        EXPECT_EQ(Login.UserName, c.user) << c.what;
+        EXPECT_EQ(Login.UserPassword, c.password) << c.what;
         // The records are read whatever became of the login.
         ASSERT_EQ(ScoreFile.LocalScores.size(), 1u) << c.what;
         EXPECT_EQ(ScoreFile.LocalScores[0].Score, 55);
@@ -342,10 +345,10 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
         const std::filesystem::file_time_type stamp = std::filesystem::last_write_time(FilePath());
 
         ScoreFile = ScoreFileState{};
-        Program = ProgramState{};
+        ClearProgramRecords();
         LoadScores();
         EXPECT_TRUE(ScoreFile.LocalScores.empty()) << c.what;
-        EXPECT_EQ(Program.PlayerName, "Player") << c.what;
+        EXPECT_EQ(NameEntry.PlayerName, "Player") << c.what;
         // A run is played and stored; the game goes on without saving it.
         ScoreFile.LocalScores.push_back(Record(1, "New", 10, 1));
         EXPECT_FALSE(SaveScores()) << c.what;
@@ -377,10 +380,10 @@ TEST_F(ScoreFileTest, LinesThatGaveNoRecordAreWrittenBackUnchanged) {
     const Scores a = Record(10, "Ann", 300, 0);
     const Scores b = Record(20, "Bob", 200, 1);
     // A record from another week's folder, scrambled under that week's key.
-    Program.WeekNumber = 265;
+    GameInfo.WeekNumber = 265;
     BuildDefaultKey();
     const std::string foreign = RecordLine(Record(99, "Elsewhere", 400, 2));
-    Program.WeekNumber = ProgramState{}.WeekNumber;
+    GameInfo.WeekNumber = GameInfoState{}.WeekNumber;
     BuildDefaultKey();
     std::string damaged = RecordLine(b);
     damaged[10] = damaged[10] == '0' ? '1' : '0';
@@ -409,12 +412,12 @@ TEST_F(ScoreFileTest, LinesThatGaveNoRecordAreWrittenBackUnchanged) {
     ScoreFile = ScoreFileState{};
     LoadScores();
     EXPECT_EQ(ScoreFile.LocalScores.size(), 3u);
-    EXPECT_EQ(Program.PlayerName, "Cy");
+    EXPECT_EQ(NameEntry.PlayerName, "Cy");
     ASSERT_TRUE(SaveScores());
     EXPECT_EQ(TempTree::ReadBytes(FilePath()), expected);
 
     // Back in its own week the foreign record reads again.
-    Program.WeekNumber = 265;
+    GameInfo.WeekNumber = 265;
     BuildDefaultKey();
     ScoreFile = ScoreFileState{};
     LoadScores();
@@ -445,8 +448,8 @@ TEST_F(ScoreFileTest, UndecodableLoginLineIsKeptUntilALoginReplacesIt) {
         ScoreFile = ScoreFileState{};
         LoadScores();
         ASSERT_EQ(ScoreFile.LocalScores.size(), 1u) << c.what;
-        Program.UserName = c.user;
-        Program.UserPassword = c.password;
+        Login.UserName = c.user;
+        Login.UserPassword = c.password;
         ASSERT_TRUE(SaveScores()) << c.what;
         EXPECT_EQ(TempTree::ReadBytes(FilePath()), c.expectedFirstLine + "\r\n" + run + "\r\n") << c.what;
     }

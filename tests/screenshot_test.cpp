@@ -1,6 +1,7 @@
 // Screenshots: the sanitised name with date and time, the picture in real
 // display pixels in "Files/", the log lines, the notification, and a folder
 // that cannot take the file.
+#include "frame/game_info.h"
 #include "frame_test_support.h"
 
 #include "frame/screenshot.h"
@@ -31,8 +32,8 @@ using Screenshots = FrameWorld;
 TEST_F(Screenshots, FileNameCarriesTheTitleDateAndTime) {
     SetHeadlessDateTime(2010, 11, 5, 14, 3, 22);
     EXPECT_EQ(ScreenshotFileName(), "Ultra Merry Nimble Shrew (Screenshot_05 Nov 2010_140322).png");
-    Program.TitleLine1 = "Dr. Who's";
-    Program.TitleLine2 = "Game #2";
+    GameInfo.TitleLine1 = "Dr. Who's";
+    GameInfo.TitleLine2 = "Game #2";
     SetHeadlessDateTime(2026, 1, 9, 7, 0, 5);
     EXPECT_EQ(ScreenshotFileName(), "Dr Whos Game 2 (Screenshot_09 Jan 2026_070005).png");
 }

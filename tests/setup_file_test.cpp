@@ -2,11 +2,13 @@
 // bad input (junk, NUL bytes, huge lines and numbers, no line end), the audio
 // driver choice, the exact written layout, the round trip, and a write that
 // fails leaving the old file whole.
+#include "audio/settings.h"
+#include "controls/bindings.h"
+#include "frame/game_info.h"
 #include "shell/setup_file.h"
 
 #include "frame/debug_log.h"
 #include "media/media.h"
-#include "shell/program.h"
 #include "shell/startup.h"
 #include "temp_tree.h"
 
@@ -106,25 +108,25 @@ TEST_F(SetupFileTest, EachLineChangesOnlyWhatItNames) {
     for (const ReadCase& c : cases) {
         ResetProgramState();
         ASSERT_TRUE(ChangeDirectory(tree.Files()));
-        std::array<int, 100> settings = Program.Settings;
-        std::array<int, 101> bindings = Program.ControlBindings;
+        std::array<int, 100> settings = Config.Settings;
+        std::array<int, 101> bindings = Controls.ControlBindings;
         for (const auto& [slot, value] : c.settings) settings[static_cast<size_t>(slot)] = value;
         for (const auto& [index, code] : c.bindings) bindings[static_cast<size_t>(index)] = code;
 
         ReadText(c.text);
-        EXPECT_EQ(Program.Settings, settings) << c.name;
-        EXPECT_EQ(Program.ControlBindings, bindings) << c.name;
+        EXPECT_EQ(Config.Settings, settings) << c.name;
+        EXPECT_EQ(Controls.ControlBindings, bindings) << c.name;
         EXPECT_EQ(CurrentDirectory(), tree.Files()) << c.name;
     }
 }
 
 TEST_F(SetupFileTest, AMissingFileOrAFolderInItsPlaceKeepsTheDefaults) {
-    const std::array<int, 100> settings = Program.Settings;
+    const std::array<int, 100> settings = Config.Settings;
     ReadSetupFile();
-    EXPECT_EQ(Program.Settings, settings);
+    EXPECT_EQ(Config.Settings, settings);
     std::filesystem::create_directory(tree.Files() + "Setup.ini");
     ReadSetupFile();
-    EXPECT_EQ(Program.Settings, settings);
+    EXPECT_EQ(Config.Settings, settings);
 }
 
 TEST_F(SetupFileTest, ReadingLogsWhatItSwitchesOn) {
@@ -162,26 +164,26 @@ TEST_F(SetupFileTest, TheAudioDriverIsTheFilesChoiceOrTheDefaultRule) {
         ResetProgramState();
         SetupFile = SetupFileState{};
         ASSERT_TRUE(ChangeDirectory(tree.Files()));
-        Program.AudioDriverList = c.drivers;
+        Config.AudioDriverList = c.drivers;
         ReadText(c.text);
         ChooseAudioDriver();
-        EXPECT_EQ(Program.Settings[SETTING_AUDIO_DRIVER_INDEX], c.expected) << c.name;
+        EXPECT_EQ(Config.Settings[SETTING_AUDIO_DRIVER_INDEX], c.expected) << c.name;
         EXPECT_EQ(SetupFile.DriverChosen, c.chosen) << c.name;
     }
 }
 
 TEST_F(SetupFileTest, ChoosingSelectsAnExistingDriverAndLogsEitherWay) {
-    Program.AudioDriverList = AudioDriverNames();
-    ASSERT_FALSE(Program.AudioDriverList.empty()) << "the media layer lists at least one driver";
+    Config.AudioDriverList = AudioDriverNames();
+    ASSERT_FALSE(Config.AudioDriverList.empty()) << "the media layer lists at least one driver";
     OpenDebugLog();
     ChooseAudioDriver();
-    Program.AudioDriverList = {"No Such Driver"};
-    Program.Settings[SETTING_AUDIO_DRIVER_INDEX] = 0;
+    Config.AudioDriverList = {"No Such Driver"};
+    Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 0;
     const std::string before = SelectedAudioDriver();
     ChooseAudioDriver();
     EXPECT_EQ(SelectedAudioDriver(), before) << "an absent driver leaves the one in use";
     // An index the list does not reach selects nothing.
-    Program.Settings[SETTING_AUDIO_DRIVER_INDEX] = 57;
+    Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 57;
     ChooseAudioDriver();
     CloseDebugLog();
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Debug.txt"),
@@ -190,8 +192,8 @@ TEST_F(SetupFileTest, ChoosingSelectsAnExistingDriverAndLogsEitherWay) {
 }
 
 TEST_F(SetupFileTest, TheDefaultsAreWrittenInTheFixedLayout) {
-    Program.AudioDriverList = {"FreeMixer", "DirectSound"};
-    Program.Settings[SETTING_AUDIO_DRIVER_INDEX] = 1;
+    Config.AudioDriverList = {"FreeMixer", "DirectSound"};
+    Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 1;
     ASSERT_TRUE(WriteFromGameFolder());
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"),
               "[Graphics]\r\nFullscreen = False\r\nGFX Engine = OpenGL\r\nWidth=800\r\nHeight=600\r\n\r\n"
@@ -203,14 +205,14 @@ TEST_F(SetupFileTest, TheDefaultsAreWrittenInTheFixedLayout) {
 }
 
 TEST_F(SetupFileTest, UnknownValuesLeaveTheirLinesOut) {
-    Program.AudioDriverList = {"Null"};
-    Program.Settings[SETTING_FULLSCREEN] = 2;
-    Program.Settings[SETTING_RENDERER] = 7;
-    Program.Settings[SETTING_SLOW_SYSTEM] = 1;
-    Program.Settings[SETTING_AUDIO_DRIVER_INDEX] = 3;
-    Program.ControlBindings.fill(0);
-    Program.ControlBindings[99] = 300;
-    Program.ControlBindings[100] = 5;
+    Config.AudioDriverList = {"Null"};
+    Config.Settings[SETTING_FULLSCREEN] = 2;
+    Config.Settings[SETTING_RENDERER] = 7;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 1;
+    Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 3;
+    Controls.ControlBindings.fill(0);
+    Controls.ControlBindings[99] = 300;
+    Controls.ControlBindings[100] = 5;
     EXPECT_EQ(SetupFileLines(),
               (std::vector<std::string>{"[Graphics]", "Width=800", "Height=600",
                                         "ESS=1 ; This is a slow system, and things must run a wee bit slower for "
@@ -220,44 +222,44 @@ TEST_F(SetupFileTest, UnknownValuesLeaveTheirLinesOut) {
 }
 
 TEST_F(SetupFileTest, EverySettingAndBindingSurvivesARoundTrip) {
-    Program.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
-    Program.Settings[SETTING_FULLSCREEN] = 1;
-    Program.Settings[SETTING_RENDERER] = 2;
-    Program.Settings[SETTING_SCREEN_WIDTH] = 1366;
-    Program.Settings[SETTING_SCREEN_HEIGHT] = 768;
-    Program.Settings[SETTING_SLOW_SYSTEM] = 1;
-    Program.Settings[SETTING_MASTER_VOLUME] = 7;
-    Program.Settings[SETTING_SOUND_VOLUME] = 0;
-    Program.Settings[SETTING_MUSIC_VOLUME] = 100;
-    Program.Settings[SETTING_AUDIO_DRIVER_INDEX] = 1;
-    for (size_t k = 0; k < 100; k++) Program.ControlBindings[k] = static_cast<int>(300 + 3 * k);
-    const std::array<int, 100> settings = Program.Settings;
-    const std::array<int, 101> bindings = Program.ControlBindings;
+    Config.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
+    Config.Settings[SETTING_FULLSCREEN] = 1;
+    Config.Settings[SETTING_RENDERER] = 2;
+    Config.Settings[SETTING_SCREEN_WIDTH] = 1366;
+    Config.Settings[SETTING_SCREEN_HEIGHT] = 768;
+    Config.Settings[SETTING_SLOW_SYSTEM] = 1;
+    Config.Settings[SETTING_MASTER_VOLUME] = 7;
+    Config.Settings[SETTING_SOUND_VOLUME] = 0;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 100;
+    Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 1;
+    for (size_t k = 0; k < 100; k++) Controls.ControlBindings[k] = static_cast<int>(300 + 3 * k);
+    const std::array<int, 100> settings = Config.Settings;
+    const std::array<int, 101> bindings = Controls.ControlBindings;
     ASSERT_TRUE(WriteFromGameFolder());
 
     ResetProgramState();
     SetupFile = SetupFileState{};
-    Program.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
+    Config.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
     ReadSetupFile();
     ChooseAudioDriver();
-    EXPECT_EQ(Program.Settings, settings);
-    EXPECT_EQ(Program.ControlBindings, bindings);
+    EXPECT_EQ(Config.Settings, settings);
+    EXPECT_EQ(Controls.ControlBindings, bindings);
 
     // The renderer OpenGL and a window survive as well.
-    Program.Settings[SETTING_RENDERER] = 0;
-    Program.Settings[SETTING_FULLSCREEN] = 0;
-    const std::array<int, 100> windowed = Program.Settings;
+    Config.Settings[SETTING_RENDERER] = 0;
+    Config.Settings[SETTING_FULLSCREEN] = 0;
+    const std::array<int, 100> windowed = Config.Settings;
     ASSERT_TRUE(WriteFromGameFolder());
     ResetProgramState();
-    Program.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
+    Config.AudioDriverList = {"FreeMixer", "OpenAL", "DirectSound"};
     ReadSetupFile();
-    EXPECT_EQ(Program.Settings, windowed);
+    EXPECT_EQ(Config.Settings, windowed);
 }
 
 TEST_F(SetupFileTest, AFailedWriteLeavesTheOldFileWholeAndTheFolderAsItWas) {
     const std::string old = "Width=1024\r\nHeight=768\r\n";
     TempTree::WriteBytes(tree.Files() + "Setup.ini", old);
-    Program.AudioDriverList = {"Null"};
+    Config.AudioDriverList = {"Null"};
 
     // The temporary file cannot be created.
     std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
@@ -276,7 +278,7 @@ TEST_F(SetupFileTest, AFailedWriteLeavesTheOldFileWholeAndTheFolderAsItWas) {
 TEST_F(SetupFileTest, OutsideTheGameFolderNothingIsWrittenAnywhere) {
     // The data tree lacks its game folder: start-up stays in "Files/", and
     // going up from there would write beside the program.
-    Program.AudioDriverList = {"Null"};
+    Config.AudioDriverList = {"Null"};
     EXPECT_FALSE(WriteSetupFile());
     EXPECT_EQ(CurrentDirectory(), tree.Files());
     EXPECT_FALSE(TempTree::Exists(tree.Root() + "Setup.ini"));
@@ -284,9 +286,9 @@ TEST_F(SetupFileTest, OutsideTheGameFolderNothingIsWrittenAnywhere) {
 }
 
 TEST_F(SetupFileTest, AnotherWeekWritesFromItsOwnFolder) {
-    Program.WeekNumber = 7;
+    GameInfo.WeekNumber = 7;
     std::filesystem::create_directory(tree.Files() + "007");
-    Program.AudioDriverList = {"Null"};
+    Config.AudioDriverList = {"Null"};
     ASSERT_TRUE(ChangeDirectory(tree.Files() + "007/"));
     EXPECT_TRUE(WriteSetupFile());
     EXPECT_EQ(CurrentDirectory(), tree.Files() + "007/");

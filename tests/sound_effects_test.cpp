@@ -1,12 +1,13 @@
 // Sound effects and the tune on the recording audio driver: the ring of
 // channel slots, the clamps (non-numbers too), the volume products of the
 // settings, and the tune's own channel.
+#include "audio/settings.h"
 #include "audio/sound_effects.h"
 
 #include "frame/assets.h"
 #include "media/media.h"
-#include "shell/program.h"
 #include "shell/startup.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
         UseHeadlessMedia();
         ResetMedia();
         SetHeadlessClock(0);
-        Program = ProgramState{};
+        ClearProgramRecords();
         ResetProgramState();
         Assets = AssetState{};
         SoundEffects = SoundEffectState{};
@@ -61,8 +62,8 @@ protected:
         shortSound = LoadSoundFile(WriteWav("sfx-short.wav", 10));
         ASSERT_NE(longSound, 0);
         ASSERT_NE(shortSound, 0);
-        Assets.SfxSounds[1] = longSound;
-        Assets.SfxSounds[2] = shortSound;
+        SoundEffects.SfxSounds[1] = longSound;
+        SoundEffects.SfxSounds[2] = shortSound;
         ClearAudioRecords();
     }
     void TearDown() override {
@@ -116,10 +117,10 @@ TEST_F(SoundEffectsTest, EffectsAreClampedAndScaledBySettings) {
     };
     for (const Case& c : cases) {
         ClearAudioRecords();
-        Program.Settings[SETTING_SOUND_VOLUME] = c.sound;
-        Program.Settings[SETTING_MASTER_VOLUME] = c.master;
+        Config.Settings[SETTING_SOUND_VOLUME] = c.sound;
+        Config.Settings[SETTING_MASTER_VOLUME] = c.master;
         PlaySound(2, c.rate, c.volume, c.pan);
-        const int channel = Assets.SfxChannels[static_cast<size_t>(SoundEffects.SfxChannelCursor)];
+        const int channel = SoundEffects.SfxChannels[static_cast<size_t>(SoundEffects.SfxChannelCursor)];
         ASSERT_NE(channel, 0) << c.what;
         EXPECT_NEAR(LastValue("SetVolume", channel), c.wantVolume, 1e-6) << c.what;
         EXPECT_FLOAT_EQ(LastValue("SetRate", channel), c.wantRate) << c.what;
@@ -144,7 +145,7 @@ TEST_F(SoundEffectsTest, SilentCallsLeaveTheRingAlone) {
         {"a negative slot", -7, 50},  {"effects off", 1, 0},     {"effects below zero", 1, -5},
     };
     for (const Case& c : cases) {
-        Program.Settings[SETTING_SOUND_VOLUME] = c.soundVolume;
+        Config.Settings[SETTING_SOUND_VOLUME] = c.soundVolume;
         PlaySound(c.slot, 1.0f, 1.0f, 0.0f);
         EXPECT_EQ(SoundEffects.SfxChannelCursor, SFX_RING_FIRST) << c.what;
         EXPECT_TRUE(AudioRecords().empty()) << c.what;
@@ -157,12 +158,12 @@ TEST_F(SoundEffectsTest, TheRingRunsFrom21To255ThenWraps) {
     for (int i = 1; i < 235; i++) PlaySound(1, 1.0f, 1.0f, 0.0f);
     EXPECT_EQ(SoundEffects.SfxChannelCursor, 255);
     EXPECT_EQ(Count("Stop"), 0) << "every slot had a fresh channel";
-    const int channel21 = Assets.SfxChannels[21];
-    EXPECT_EQ(Assets.SfxChannels[20], 0);
+    const int channel21 = SoundEffects.SfxChannels[21];
+    EXPECT_EQ(SoundEffects.SfxChannels[20], 0);
 
     PlaySound(1, 1.0f, 1.0f, 0.0f);
     EXPECT_EQ(SoundEffects.SfxChannelCursor, 20);
-    EXPECT_NE(Assets.SfxChannels[20], 0);
+    EXPECT_NE(SoundEffects.SfxChannels[20], 0);
     EXPECT_EQ(Count("Stop"), 0);
 
     // Slot 21 still plays its long effect: it is cut off and replaced.
@@ -172,28 +173,28 @@ TEST_F(SoundEffectsTest, TheRingRunsFrom21To255ThenWraps) {
     ASSERT_FALSE(AudioRecords().empty());
     EXPECT_EQ(AudioRecords().front().call, "Stop");
     EXPECT_EQ(AudioRecords().front().channel, channel21);
-    EXPECT_NE(Assets.SfxChannels[21], 0);
+    EXPECT_NE(SoundEffects.SfxChannels[21], 0);
     // The music player's slots and the jingle's are never touched.
-    for (int slot = 0; slot < 20; slot++) EXPECT_EQ(Assets.SfxChannels[static_cast<size_t>(slot)], 0) << slot;
-    for (int slot = 256; slot < 260; slot++) EXPECT_EQ(Assets.SfxChannels[static_cast<size_t>(slot)], 0) << slot;
+    for (int slot = 0; slot < 20; slot++) EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0) << slot;
+    for (int slot = 256; slot < 260; slot++) EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0) << slot;
 }
 
 TEST_F(SoundEffectsTest, AFinishedChannelIsReusedAsItIs) {
     for (int i = 0; i < 236; i++) PlaySound(2, 1.0f, 1.0f, 0.0f);
     EXPECT_EQ(SoundEffects.SfxChannelCursor, 20);
-    const int channel21 = Assets.SfxChannels[21];
+    const int channel21 = SoundEffects.SfxChannels[21];
     SetHeadlessClock(1000);  // the 10 ms effects are long over
     ClearAudioRecords();
     PlaySound(2, 1.0f, 1.0f, 0.0f);
-    EXPECT_EQ(Assets.SfxChannels[21], channel21);
+    EXPECT_EQ(SoundEffects.SfxChannels[21], channel21);
     EXPECT_EQ(Count("Stop"), 0);
     EXPECT_EQ(AudioRecords().front().call, "Cue");
     EXPECT_EQ(AudioRecords().front().channel, channel21);
 }
 
 TEST_F(SoundEffectsTest, TheTuneHasItsOwnChannel) {
-    Program.Settings[SETTING_MUSIC_VOLUME] = 80;
-    Program.Settings[SETTING_MASTER_VOLUME] = 50;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 80;
+    Config.Settings[SETTING_MASTER_VOLUME] = 50;
     PlayTune(longSound);
     const int first = SoundEffects.TuneChannel;
     ASSERT_NE(first, 0);
@@ -212,7 +213,7 @@ TEST_F(SoundEffectsTest, TheTuneHasItsOwnChannel) {
     EXPECT_NE(second, 0);
 
     // With music off, the tune playing keeps its channel.
-    Program.Settings[SETTING_MUSIC_VOLUME] = 0;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 0;
     ClearAudioRecords();
     PlayTune(longSound);
     EXPECT_EQ(SoundEffects.TuneChannel, second);
@@ -224,8 +225,8 @@ TEST_F(SoundEffectsTest, TheTuneHasItsOwnChannel) {
     StopTune();  // nothing left to stop
 
     // Settings far over 100 give full volume, not a product that wrapped round.
-    Program.Settings[SETTING_MUSIC_VOLUME] = 50000;
-    Program.Settings[SETTING_MASTER_VOLUME] = 50000;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 50000;
+    Config.Settings[SETTING_MASTER_VOLUME] = 50000;
     PlayTune(longSound);
     ASSERT_NE(SoundEffects.TuneChannel, 0);
     EXPECT_FLOAT_EQ(LastValue("SetVolume", SoundEffects.TuneChannel), 1.0f);

@@ -1,7 +1,11 @@
 // Start-up on the headless back end with a throw-away data tree: the log's
 // first lines line for line, the folders it moves through, the loading
 // minimum across the clock's wrap, and a whole run from start to exit.
+#include "audio/settings.h"
+#include "controls/bindings.h"
+#include "frame/game_info.h"
 #include "shell/startup.h"
+#include "shell/title.h"
 
 #include "frame/assets.h"
 #include "frame/debug_log.h"
@@ -12,9 +16,9 @@
 #include "frame/settings_panel.h"
 #include "media/media.h"
 #include "shell/closing.h"
-#include "shell/program.h"
 #include "shell/setup_file.h"
 #include "temp_tree.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,7 @@ protected:
         UseHeadlessMedia();
         ResetMedia();
         SetHeadlessDisplayModes({{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}});
-        Program = ProgramState{};
+        ClearProgramRecords();
         SetupFile = SetupFileState{};
         Startup = StartupState{};
         Closing = ClosingState{};
@@ -64,7 +68,7 @@ protected:
         Draw = DrawHelperState{};
         Panel = SettingsPanelState{};
         Assets = AssetState{};
-        DisplayModes = DisplayModeState{};
+        Display = DisplayModeState{};
         EngineTestData = EngineTestState{};
         EngineTestData.MeasureFrameRate = OverloadedMachine;
         ProgramExit = ThrowExit;
@@ -107,20 +111,20 @@ TEST_F(StartupTest, TheLogOfAStartWithoutASetupFileBeginsLineForLine) {
 TEST_F(StartupTest, AStartWithoutASetupFileOpensTheDefaults) {
     StartProgram();
     EXPECT_EQ(CurrentDirectory(), tree.Game()) << "from here on the working folder is the game folder";
-    EXPECT_EQ(Program.WindowTitle, "#266 : Ultra Merry Nimble Shrew");
+    EXPECT_EQ(GameInfo.WindowTitle, "#266 : Ultra Merry Nimble Shrew");
     EXPECT_TRUE(DisplayIsOpen());
-    EXPECT_EQ(Program.DisplayWidth, 800);
-    EXPECT_EQ(Program.DisplayHeight, 600);
+    EXPECT_EQ(Display.DisplayWidth, 800);
+    EXPECT_EQ(Display.DisplayHeight, 600);
     EXPECT_EQ(SelectedRenderer(), "TGLRenderDriver");
-    EXPECT_EQ(Program.Settings[SETTING_MASTER_VOLUME], 50);
-    EXPECT_EQ(Program.Settings[SETTING_SOUND_VOLUME], 50);
-    EXPECT_EQ(Program.Settings[SETTING_MUSIC_VOLUME], 50);
+    EXPECT_EQ(Config.Settings[SETTING_MASTER_VOLUME], 50);
+    EXPECT_EQ(Config.Settings[SETTING_SOUND_VOLUME], 50);
+    EXPECT_EQ(Config.Settings[SETTING_MUSIC_VOLUME], 50);
     const std::vector<int> player1 = {38, 0, 0, 37, 0, 39, 0, 0, 40, 0, 90, 88, 67, 86, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(std::vector<int>(Program.ControlBindings.begin(), Program.ControlBindings.begin() + 20), player1);
-    EXPECT_EQ(Program.CreditsLines.size(), 28u) << "27 credit lines from index 1";
-    EXPECT_EQ(Program.CreditsLines[1], "A Game by Corvello");
-    EXPECT_EQ(Program.CreditsLines[27], "Sound Effects by Corvello");
-    EXPECT_EQ(Program.GameState, GAME_STATE_TITLE);
+    EXPECT_EQ(std::vector<int>(Controls.ControlBindings.begin(), Controls.ControlBindings.begin() + 20), player1);
+    EXPECT_EQ(Title.CreditsLines.size(), 28u) << "27 credit lines from index 1";
+    EXPECT_EQ(Title.CreditsLines[1], "A Game by Corvello");
+    EXPECT_EQ(Title.CreditsLines[27], "Sound Effects by Corvello");
+    EXPECT_EQ(Frame.GameState, GAME_STATE_TITLE);
     EXPECT_EQ(Panel.ControlPlayers, 4);
     EXPECT_FALSE(TempTree::Exists(tree.Game() + "crash.dat"));
 }
@@ -133,8 +137,8 @@ TEST_F(StartupTest, TheSetupFileIsReadBeforeTheDisplayOpens) {
     EXPECT_EQ(log[8], "\tReading Setup File");
     EXPECT_EQ(log[9], "\tAssuming Emergency Slow System values.");
     EXPECT_EQ(log[13], "\tRequested Resolution : 1024x768");
-    EXPECT_EQ(Program.DisplayWidth, 1024);
-    EXPECT_EQ(Program.DisplayHeight, 768);
+    EXPECT_EQ(Display.DisplayWidth, 1024);
+    EXPECT_EQ(Display.DisplayHeight, 768);
 }
 
 TEST_F(StartupTest, LoadingLastsAtLeastTheMinimumFromJustBeforeTheDisplayOpened) {
@@ -167,12 +171,12 @@ TEST_F(StartupTest, TheLoadingWaitCountsAcrossTheClocksWrap) {
 TEST_F(StartupTest, WeekNumberNamesTheFolderAndTheTitle) {
     const std::pair<int, const char*> cases[] = {{266, "266/"}, {7, "007/"}, {42, "042/"}, {1234, "234/"}};
     for (const auto& [week, folder] : cases) {
-        Program.WeekNumber = week;
+        GameInfo.WeekNumber = week;
         EXPECT_EQ(GameFolderName(), folder) << week;
     }
-    Program.WeekNumber = 7;
+    GameInfo.WeekNumber = 7;
     BuildWindowTitle();
-    EXPECT_EQ(Program.WindowTitle, "#7 : Ultra Merry Nimble Shrew");
+    EXPECT_EQ(GameInfo.WindowTitle, "#7 : Ultra Merry Nimble Shrew");
 }
 
 TEST_F(StartupTest, AMissingDataTreeStillStartsWithoutALog) {

@@ -1,76 +1,85 @@
-// Field cutting and hexadecimal reading: the edge cases every reader of the
-// program's text formats leans on (setup lines, binding values, records).
+// The text-field editor: which characters join a field, one Backspace per
+// frame, a character and a Backspace in the same frame cancelling out, and
+// queued characters arriving one per frame.
 #include "controls/text_field.h"
+
+#include "media/media.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-struct FieldCase {
+void Type(int code) { PostInput({0, INPUT_CHAR, code, 0, 0, 0}); }
+void Backspace() {
+    PostInput({0, INPUT_KEY_DOWN, KEY_BACKSPACE, 0, 0, 0});
+    PostInput({0, INPUT_KEY_UP, KEY_BACKSPACE, 0, 0, 0});
+}
+
+struct EditCase {
+    const char* what;
     std::string text;
-    std::string separator;
-    int n;
+    std::vector<int> typed;  // typed character codes, posted first
+    int backspaces = 0;
     std::string expected;
 };
 
-TEST(TextFieldTest, GetFieldCutsTrimmedTextAtEverySeparator) {
-    const FieldCase cases[] = {
-        {"  WIDTH=800 \t", "=", 1, "WIDTH"},
-        {"  WIDTH=800 \t", "=", 2, "800"},
-        {"ESS", "=", 1, "ESS"},
-        {"ESS", "=", 2, "-+-"},
-        {"a|b", "|", 3, "-+-"},
-        {"a|", "|", 2, ""},
-        {"a||b", "|", 2, ""},
-        {"a||b", "|", 3, "b"},
-        {"5,38", ",", 2, "38"},
-        {"a|b|c", "|", 0, "a"},
-        {"a|b|c", "|", -7, "a"},
-        {"no separator here", "|", 1, "no separator here"},
-        // Fields themselves keep their blanks; only the whole text is trimmed.
-        {"Key = 3 , 40", "=", 2, " 3 , 40"},
-        {"x<>y<>z", "<>", 2, "y"},
-        {"x<>y<>z", "<>", 3, "z"},
-        {"x<>y<>z", "<>", 4, "-+-"},
-        {"", "=", 1, ""},
-        {"", "=", 2, "-+-"},
-        {"=", "=", 2, ""},
-        {"a=b", "", 1, "a=b"},
-        {"a=b", "", 2, "-+-"},
-        {"\x01 in\x7f \x1f", "=", 1, "in\x7f"},
+class EditLineRule : public testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessMedia();
+        ResetMedia();
+    }
+    void TearDown() override { ResetMedia(); }
+};
+
+TEST_F(EditLineRule, OneFrameOfEditing) {
+    const EditCase cases[] = {
+        {"a character is appended", "Ann", {'x'}, 0, "Annx"},
+        {"a blank is a character", "Ann", {' '}, 0, "Ann "},
+        {"the top of the byte range", "Ann", {255}, 0, "Ann\xFF"},
+        {"only one character per frame", "Ann", {'x', 'y'}, 0, "Annx"},
+        {"Backspace removes the last character", "Ann", {}, 1, "An"},
+        {"only one removal per frame", "Ann", {}, 3, "An"},
+        {"Backspace on one character leaves nothing", "A", {}, 1, ""},
+        {"Backspace on nothing does nothing", "", {}, 1, ""},
+        {"typed then removed in one frame", "Ann", {'x'}, 1, "Ann"},
+        {"Tab is not a field character", "Ann", {9}, 0, "Ann"},
+        {"Return is not a field character", "Ann", {13}, 0, "Ann"},
+        {"Escape is not a field character", "Ann", {27}, 0, "Ann"},
+        {"a bar would split the stored record", "Ann", {'|'}, 0, "Ann"},
+        {"a refused character still takes the frame's turn", "Ann", {'|', 'x'}, 0, "Ann"},
+        {"nothing typed", "Ann", {}, 0, "Ann"},
     };
-    for (const FieldCase& c : cases) {
-        EXPECT_EQ(GetField(c.text, c.separator, c.n), c.expected)
-            << "text \"" << c.text << "\" separator \"" << c.separator << "\" field " << c.n;
+    for (const EditCase& c : cases) {
+        ResetMedia();
+        for (int code : c.typed) Type(code);
+        for (int i = 0; i < c.backspaces; i++) Backspace();
+        EXPECT_EQ(EditLine(c.text), c.expected) << c.what;
     }
 }
 
-TEST(TextFieldTest, GetFieldFindsTheLastFieldOfAHugeLine) {
-    const std::string line = "KEY=" + std::string(10 * 1024 * 1024, '7');
-    EXPECT_EQ(GetField(line, "=", 2).size(), 10u * 1024 * 1024);
-    EXPECT_EQ(GetField(line, "=", 3), "-+-");
+TEST_F(EditLineRule, QueuedCharactersArriveOnePerFrame) {
+    Type('x');
+    Type('y');
+    std::string text = EditLine("A");
+    text = EditLine(text);
+    text = EditLine(text);
+    EXPECT_EQ(text, "Axy");
 }
 
-TEST(TextFieldTest, HexValueReadsUpperCaseDigitsOnly) {
-    const std::pair<std::string, int> cases[] = {
-        {"FF", 255},
-        {"0A", 10},
-        {"ff", 0},
-        {"", 0},
-        {"10", 16},
-        {"ABCDEF", 0xABCDEF},
-        {"7FFFFFFF", 0x7FFFFFFF},
-        // 32-bit arithmetic that wraps: the ninth digit pushes the first out.
-        {"FFFFFFFF", -1},
-        {"100000000", 0},
-        {"123456789", 0x23456789},
-        // Anything that is not a digit or A-F counts as the digit 0.
-        {"G1", 1},
-        {"1 1", 0x101},
-    };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(HexValue(text), expected) << text;
+TEST(FieldCharacters, AcceptedRange) {
+    EXPECT_FALSE(FieldCharAccepted(31));
+    EXPECT_TRUE(FieldCharAccepted(32));
+    EXPECT_TRUE(FieldCharAccepted('{'));
+    EXPECT_FALSE(FieldCharAccepted('|'));
+    EXPECT_TRUE(FieldCharAccepted('}'));
+    EXPECT_TRUE(FieldCharAccepted(255));
+    EXPECT_FALSE(FieldCharAccepted(256));
+    EXPECT_FALSE(FieldCharAccepted(0x263A));
+    EXPECT_FALSE(FieldCharAccepted(-1));
 }
 
 }  // namespace

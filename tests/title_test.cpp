@@ -5,6 +5,12 @@
 // the slide-in follow the display; at rest the logo stands on the middle line
 // and the widest hiscores stay on screen at every display width; credentials
 // lose the characters the score service cannot carry.
+#include "audio/settings.h"
+#include "controls/bindings.h"
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
+#include "frame/frame.h"
+#include "scores/login.h"
 #include "shell/title.h"
 
 #include "frame_test_support.h"
@@ -13,6 +19,7 @@
 #include "scores/hiscores.h"
 #include "scores/score_file.h"
 #include "shell/startup.h"
+#include "program_records.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +74,13 @@ void RecordTitleText(const std::string& text, int x, int y) {
 
 void RecordGame() {
     Log.games.push_back(Title.Passes);
-    Log.gameStates.push_back(Program.GameState);
+    Log.gameStates.push_back(Frame.GameState);
     for (const TInputEvent& e : Log.atGame) PostInput(e);
 }
 
 void WatchPass() {
-    if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Program.DisplayWidth, Program.DisplayHeight);
-    Log.difficulties.push_back(Program.Difficulty);
+    if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Display.DisplayWidth, Display.DisplayHeight);
+    Log.difficulties.push_back(Runner.Difficulty);
     Log.tabs.push_back(Title.Tab);
     auto it = Log.afterPass.find(Title.Passes);
     if (it != Log.afterPass.end())
@@ -98,10 +105,10 @@ class TitleWorld : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
-        ResetProgramState();
-        Program.DisplayWidth = 800;
-        Program.DisplayHeight = 600;
         Title = TitleState{};
+        ResetProgramState();
+        Display.DisplayWidth = 800;
+        Display.DisplayHeight = 600;
         Hiscores = HiscoreState{};
         ScoreFile = ScoreFileState{};
         Log = TitleLog{};
@@ -145,10 +152,10 @@ TEST_F(TitleWorld, AHeldStartStartsOnTheSecondPassAndNotAgainUntilLetGo) {
     EXPECT_EQ(Log.gameStates, (std::vector<int>{GAME_STATE_PLAYING, GAME_STATE_PLAYING}));
     // The held Escape was ignored; the one pressed after pass 13 left at once.
     EXPECT_EQ(Title.Passes, 13);
-    EXPECT_EQ(Program.GameState, GAME_STATE_TITLE);
+    EXPECT_EQ(Frame.GameState, GAME_STATE_TITLE);
     // After each game the screen slides in again.
     EXPECT_EQ(Title.SlideStep, 2);
-    EXPECT_EQ(Program.Difficulty, 0);
+    EXPECT_EQ(Runner.Difficulty, 0);
 }
 
 TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
@@ -176,11 +183,11 @@ TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
         SCOPED_TRACE(c.name);
         Log = TitleLog{};
         Log.afterPass = c.script;
-        Program.Difficulty = c.start;
-        Program.ControlBindings[20 + 8] = KEY_S;  // player 2's Down
-        Program.ControlBindings[40 + 0] = KEY_W;  // player 3's Up
+        Runner.Difficulty = c.start;
+        Controls.ControlBindings[20 + 8] = KEY_S;  // player 2's Down
+        Controls.ControlBindings[40 + 0] = KEY_W;  // player 3's Up
         RunTitle(14);
-        EXPECT_EQ(Program.Difficulty, c.difficulty);
+        EXPECT_EQ(Runner.Difficulty, c.difficulty);
         EXPECT_EQ(static_cast<int>(Log.games.size()), c.games);
         PostInput(Release(KEY_ESCAPE));
     }
@@ -201,11 +208,11 @@ TEST_F(TitleWorld, ThePanelAndTheHintFontsFollowTheDisplayWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.displayWidth);
         Log = TitleLog{};
-        Program.DisplayWidth = c.displayWidth;
+        Display.DisplayWidth = c.displayWidth;
         RunTitle(3);
         EXPECT_EQ(Title.PanelWidth, c.panelWidth);
         // Three passes in, the panel is still 725 units right of its rest place.
-        EXPECT_EQ(Title.PanelX, Program.VirtualWidth - (c.panelWidth + 5) + 725);
+        EXPECT_EQ(Title.PanelX, Display.VirtualWidth - (c.panelWidth + 5) + 725);
         for (const TitleText& t : Texts("Hit [Tab] for settings"))
             EXPECT_EQ(t.font, Assets.SizedFonts[static_cast<size_t>(10 + c.hintSize)]);
         for (const char* hint : {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"})
@@ -216,7 +223,7 @@ TEST_F(TitleWorld, ThePanelAndTheHintFontsFollowTheDisplayWidth) {
 }
 
 TEST_F(TitleWorld, PromptLogoSideAndMenuSlideIntoPlace) {
-    Program.ControlBindings[10] = KEY_RETURN;
+    Controls.ControlBindings[10] = KEY_RETURN;
     RunTitle(40);
     const std::vector<TitleText> prompts = Texts("Press Start (Return) To Begin");
     const std::vector<TitleText> easy = Texts("Easy");
@@ -288,10 +295,10 @@ TEST_F(TitleWorld, TheWidestScoresStayOnScreenAtEveryDisplayWidth) {
         Log = TitleLog{};
         ASSERT_TRUE(OpenDisplay(m.width, m.height, 0, 0));
         SetVirtualArea(m.virtualWidth, m.virtualHeight);
-        Program.DisplayWidth = m.width;
-        Program.DisplayHeight = m.height;
-        Program.VirtualWidth = m.virtualWidth;
-        Program.VirtualHeight = m.virtualHeight;
+        Display.DisplayWidth = m.width;
+        Display.DisplayHeight = m.height;
+        Display.VirtualWidth = m.virtualWidth;
+        Display.VirtualHeight = m.virtualHeight;
         // The fonts this display width gets, from the built data tree.
         for (int slot = 1; slot < ASSETS_FONT_SLOTS; slot++) {
             const FontSpec font = FontSlotSpec(slot, m.width);
@@ -338,7 +345,7 @@ TEST_F(TitleWorld, TheWidestScoresStayOnScreenAtEveryDisplayWidth) {
 
 TEST_F(TitleWorld, TabsAreChosenByKeyAndLatchedUntilEverythingIsLetGo) {
     // The online tab is switched off, yet the credentials are cleaned on every pass.
-    Program.UserName = "shrew:run";
+    Login.UserName = "shrew:run";
     Log.afterPass[2] = {Press(KEY_3)};
     Log.afterPass[4] = {Press(KEY_1)};  // 3 still held: the latch holds
     Log.afterPass[6] = {Release(KEY_3), Release(KEY_1)};
@@ -352,20 +359,20 @@ TEST_F(TitleWorld, TabsAreChosenByKeyAndLatchedUntilEverythingIsLetGo) {
     ASSERT_FALSE(Texts("About").empty());
     EXPECT_EQ(Texts("About").front().pass, 3);
     // The credits fill the About tab, line i at 95 + 20 i.
-    const std::vector<TitleText> first = Texts(Program.CreditsLines[1]);
+    const std::vector<TitleText> first = Texts(Title.CreditsLines[1]);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first.front().y, 115);
-    EXPECT_EQ(Program.BackgroundTarget, (std::array<float, 3>{1.0f, 0.0f, 0.2f}));
-    EXPECT_EQ(Program.UserName, "shrew_run");
+    EXPECT_EQ(Draw.BackgroundTarget, (std::array<float, 3>{1.0f, 0.0f, 0.2f}));
+    EXPECT_EQ(Login.UserName, "shrew_run");
 }
 
 TEST_F(TitleWorld, TheAboutTabTintsTheBackgroundBlue) {
     Log.afterPass[1] = {Press(KEY_3)};
     RunTitle(3);
     EXPECT_EQ(Title.Tab, TITLE_TAB_ABOUT);
-    EXPECT_EQ(Program.BackgroundTarget, (std::array<float, 3>{0.0f, 0.2f, 1.0f}));
+    EXPECT_EQ(Draw.BackgroundTarget, (std::array<float, 3>{0.0f, 0.2f, 1.0f}));
     // The tint eases toward its target rather than jumping.
-    EXPECT_NE(Program.BackgroundColour, Program.BackgroundTarget);
+    EXPECT_NE(Draw.BackgroundColour, Draw.BackgroundTarget);
 }
 
 TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
@@ -376,7 +383,7 @@ TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
     for (const Case& c : {Case{800, true}, Case{1024, false}}) {
         SCOPED_TRACE(c.screenWidth);
         Log = TitleLog{};
-        Program.Settings[SETTING_SCREEN_WIDTH] = c.screenWidth;
+        Config.Settings[SETTING_SCREEN_WIDTH] = c.screenWidth;
         RunTitle(50);
         int yellow = 0;
         for (const TitleText& t : Texts("Hit [Tab] for settings")) {
@@ -395,12 +402,12 @@ TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
 TEST(TitleCredentials, SanitisingReplacesEveryCharacterTheServiceCannotCarry) {
     const std::string bad = "*\"'-+&?{}[]~#\\/:;";
     ASSERT_EQ(bad.size(), 17u);
-    Program.UserName = "ab" + bad + "cd";
-    Program.UserPassword = "p@ss w0rd!_.,<>|%$";
+    Login.UserName = "ab" + bad + "cd";
+    Login.UserPassword = "p@ss w0rd!_.,<>|%$";
     SanitiseCredentials();
-    EXPECT_EQ(Program.UserName, "ab" + std::string(17, '_') + "cd");
-    EXPECT_EQ(Program.UserPassword, "p@ss w0rd!_.,<>|%$");
-    Program = ProgramState{};
+    EXPECT_EQ(Login.UserName, "ab" + std::string(17, '_') + "cd");
+    EXPECT_EQ(Login.UserPassword, "p@ss w0rd!_.,<>|%$");
+    ClearProgramRecords();
 }
 
 }  // namespace

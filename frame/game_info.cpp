@@ -1,0 +1,16 @@
+// The game's names within its series.
+#include "frame/game_info.h"
+
+#include <string>
+
+GameInfoState GameInfo;
+
+std::string GameFolderName() {
+    const std::string padded = "000" + std::to_string(GameInfo.WeekNumber);
+    return padded.substr(padded.size() - 3) + "/";
+}
+
+void BuildWindowTitle() {
+    GameInfo.WindowTitle =
+        "#" + std::to_string(GameInfo.WeekNumber) + " : " + GameInfo.TitleLine1 + " " + GameInfo.TitleLine2;
+}

@@ -1,0 +1,24 @@
+// What names this game within its weekly series: the week number, the two
+// title words and the window caption built from them, and the game folder
+// named after the week. The frame floor is the lowest that reads them (the
+// asset loader, screenshots, the pause menu's scatter); the score codec and
+// the setup file above read them too.
+#pragma once
+
+#include <string>
+
+struct GameInfoState {
+    int WeekNumber = 266;
+    std::string TitleLine1 = "Ultra Merry";
+    std::string TitleLine2 = "Nimble Shrew";
+    // "#" + week + " : " + both title lines; built at start-up.
+    std::string WindowTitle;
+};
+
+extern GameInfoState GameInfo;
+
+// The game folder's name: the last three characters of "000" + WeekNumber, then "/".
+std::string GameFolderName();
+
+// Builds WindowTitle from the week number and the title lines.
+void BuildWindowTitle();

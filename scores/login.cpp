@@ -1,0 +1,4 @@
+// The online login kept with the scores.
+#include "scores/login.h"
+
+LoginState Login;

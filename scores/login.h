@@ -1,0 +1,20 @@
+// The online login kept with the scores: the user name and password the score
+// file's first line stores, the key they are scrambled under, whether the
+// score service is switched on (never, in this game) and which login field
+// has the keyboard.
+#pragma once
+
+#include <string>
+
+struct LoginState {
+    std::string UserName;
+    std::string UserPassword;
+    // Scramble key of the stored and sent credentials.
+    std::string CredentialKey = "7QM24ZT1";
+    // 1 offers the Online tab of the title screen.
+    int OnlineEnabled = 0;
+    // 0 no text field, 1 the user-name field, 2 the password field has the keyboard.
+    int ActiveField = 0;
+};
+
+extern LoginState Login;
