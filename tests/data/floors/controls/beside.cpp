@@ -1,0 +1,3 @@
+// Same floor, other folder.
+#include "audio/settings.h"
+#include <SDL.h>

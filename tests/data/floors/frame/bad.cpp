@@ -1,0 +1,3 @@
+#include "frame/bad.h"
+#include "game/runner.h"
+#include "media/media.h"

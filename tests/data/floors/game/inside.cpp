@@ -1,0 +1,1 @@
+#include "media/media_internal.h"

@@ -1,0 +1,101 @@
+// The floor check: reads every #include of the program's folders and reports
+// each one that points to a higher floor or to a folder beside its own on the
+// same floor, or that reaches below the media layer's one header. Run by CTest
+// on the source tree; prints "file:line: ..." for every fault and exits 1 when
+// there is one.
+//
+// Usage: include_floors SOURCE_ROOT
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders of the program and their floors, from the ground up. A folder
+// may include its own files and those of lower floors; folders on one floor
+// do not include each other. Keep in step with CONVENTIONS.md.
+const std::map<std::string, int> FLOORS = {
+    {"media", 1}, {"controls", 2}, {"audio", 2}, {"frame", 3},
+    {"scores", 4}, {"game", 5}, {"online", 5}, {"shell", 6},
+};
+
+// Above the media layer only its public header is seen, and no platform library.
+const std::vector<std::string> MEDIA_INSIDE = {"media/media_internal.h", "media/audio_internal.h", "media/gl_loader.h"};
+const std::regex PLATFORM_HEADER(R"(^(SDL|GL/|AL/|png\.h|ft2build\.h|freetype|vorbis/|ogg/))");
+
+const std::regex INCLUDE_LINE(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+
+int CheckFile(const fs::path& root, const fs::path& file, const std::string& folder) {
+    const int floor = FLOORS.at(folder);
+    const std::string name = fs::relative(file, root).generic_string();
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    int faults = 0;
+    while (std::getline(in, line)) {
+        number++;
+        std::smatch match;
+        if (!std::regex_search(line, match, INCLUDE_LINE)) continue;
+        const std::string target = match[2];
+        auto fault = [&](const std::string& why) {
+            std::printf("%s:%d: includes %s: %s\n", name.c_str(), number, target.c_str(), why.c_str());
+            faults++;
+        };
+        if (match[1] == "<") {
+            if (folder != "media" && std::regex_search(target, PLATFORM_HEADER))
+                fault("only the media layer sees the platform libraries");
+            continue;
+        }
+        const size_t slash = target.find('/');
+        if (slash == std::string::npos) continue;  // a file of the same folder
+        const std::string other = target.substr(0, slash);
+        const auto known = FLOORS.find(other);
+        if (known == FLOORS.end()) continue;
+        if (other == folder) continue;
+        if (known->second > floor) {
+            fault("a higher floor (" + other + " stands on floor " + std::to_string(known->second) + ", " + folder +
+                  " on floor " + std::to_string(floor) + "); reach up through a hook table instead");
+        } else if (known->second == floor) {
+            fault("a folder beside " + folder + " on floor " + std::to_string(floor) +
+                  "; move the shared code down a floor");
+        } else if (other == "media") {
+            for (const std::string& inside : MEDIA_INSIDE)
+                if (target == inside) fault("the media layer's insides; use media/media.h");
+        }
+    }
+    return faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: include_floors SOURCE_ROOT\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    int faults = 0;
+    int files = 0;
+    for (const auto& [folder, floor] : FLOORS) {
+        std::error_code error;
+        if (!fs::is_directory(root / folder, error)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder, error)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            files++;
+            faults += CheckFile(root, entry.path(), folder);
+        }
+    }
+    if (files == 0) {
+        std::fprintf(stderr, "include_floors: no source files under %s\n", root.string().c_str());
+        return 2;
+    }
+    std::printf("%d files read, %d faults\n", files, faults);
+    return faults == 0 ? 0 : 1;
+}
