@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int BENCH_CELL = 16;
@@ -134,11 +136,15 @@ bool LoadIcon() {
         Bench.iconFrame = 0;
         Bench.iconSource = "cell 0 of Files/Common/icons.png";
     } else {
+        // A folder of our own, so no other run's or user's file is in the way.
         std::error_code error;
-        std::filesystem::path path = std::filesystem::temp_directory_path(error) / "sprite_bench_icon.png";
-        if (!SavePng(GeneratedIcon(), path.string(), 1)) return false;
-        Bench.icon = LoadImageFile(path.string(), IMAGE_MASKED);
-        std::filesystem::remove(path, error);
+        std::string folder = (std::filesystem::temp_directory_path(error) / "sprite-bench-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) return false;
+        const std::string path = folder + "/icon.png";
+        const bool saved = SavePng(GeneratedIcon(), path, 1);
+        Bench.icon = saved ? LoadImageFile(path, IMAGE_MASKED) : 0;
+        std::filesystem::remove_all(folder, error);
+        if (!saved) return false;
         Bench.iconFrame = 0;
         Bench.iconSource = "a generated 16x16 icon";
     }

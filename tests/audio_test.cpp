@@ -3,6 +3,7 @@
 // software mixer's levels, pan, rate, looping and clipping.
 #include "media/audio_internal.h"
 #include "media/media.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
+    std::string path = ScratchFolder::Of(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -223,8 +224,8 @@ TEST_F(AudioTest, DamagedOrMissingFilesGiveNoSound) {
         EXPECT_FALSE(DecodeSoundBytes(c.file, sound)) << c.what;
         EXPECT_EQ(LoadSoundFile(WriteBytes("damaged.snd", c.file)), 0) << c.what;
     }
-    EXPECT_EQ(LoadSoundFile(testing::TempDir() + "no-such-sound.wav"), 0);
-    EXPECT_EQ(LoadSoundFile(testing::TempDir()), 0) << "a folder";
+    EXPECT_EQ(LoadSoundFile(ScratchFolder::Of("no-such-sound.wav")), 0);
+    EXPECT_EQ(LoadSoundFile(ScratchFolder::Path()), 0) << "a folder";
 }
 
 TEST_F(AudioTest, ReloadingAnUnchangedFileGivesTheSameSound) {

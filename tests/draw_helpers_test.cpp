@@ -5,6 +5,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "frame_test_support.h"
+#include "scratch_folder.h"
 
 #include <cmath>
 
@@ -31,9 +32,8 @@ protected:
         p.width = w;
         p.height = h;
         for (int i = 0; i < w * h; i++) p.pixels.insert(p.pixels.end(), {r, g, b, 255});
-        // Tests may run side by side: each writes its own file.
-        std::string path = testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "-" + std::to_string(images++) + ".png";
+        std::string path = ScratchFolder::Of(testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                             std::string("-") + std::to_string(images++) + ".png");
         EXPECT_TRUE(SavePng(p, path, 1));
         return LoadImageFile(path, 0);
     }

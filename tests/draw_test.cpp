@@ -1,6 +1,7 @@
 // The drawing pipeline on the headless renderer: the transform, blend modes,
 // masked and cut images, and grabbing.
 #include "media/media.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ void ExpectNear(Rgb got, Rgb want, int tolerance, const std::string& what) {
 
 // A small PNG written through the media layer itself.
 std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
+    std::string path = ScratchFolder::Of(name);
     TPixmap p;
     p.width = w;
     p.height = h;
@@ -177,7 +178,7 @@ TEST_F(DrawTest, AutoMidHandleCentresNewImages) {
 }
 
 TEST_F(DrawTest, BadImagesGiveEmptyHandlesThatDrawNothing) {
-    std::string path = testing::TempDir() + "corrupt.png";
+    std::string path = ScratchFolder::Of("corrupt.png");
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     // A PNG signature and a header that claims a huge image, then nothing.
@@ -186,7 +187,7 @@ TEST_F(DrawTest, BadImagesGiveEmptyHandlesThatDrawNothing) {
     std::fwrite(bytes, 1, sizeof bytes, f);
     std::fclose(f);
     EXPECT_EQ(LoadImageFile(path), 0);
-    EXPECT_EQ(LoadImageFile(testing::TempDir() + "missing.png"), 0);
+    EXPECT_EQ(LoadImageFile(ScratchFolder::Of("missing.png")), 0);
     EXPECT_EQ(LoadAnimImageFile(path, 16, 16, 0, 4), 0);
     EXPECT_EQ(CreateBlankImage(0, 10), 0);
     DrawImageAt(0, 10, 10, 0);
@@ -215,7 +216,7 @@ TEST_F(DrawTest, SavedPngsReadBackTheSame) {
     TPixmap screen = GrabPixmap(0, 0, 64, 64);
     ASSERT_EQ(screen.width, 64);
     for (int level : {-3, 0, 9, 42}) {
-        std::string path = testing::TempDir() + "shot" + std::to_string(level) + ".png";
+        std::string path = ScratchFolder::Of("shot" + std::to_string(level) + ".png");
         ASSERT_TRUE(SavePng(screen, path, level));
         TPixmap back = LoadPixmap(path);
         EXPECT_EQ(back.pixels, screen.pixels) << level;

@@ -1,5 +1,6 @@
 // Line streams and folder operations, each test in a folder of its own.
 #include "media/media.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         UseHeadlessMedia();
         ResetMedia();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::path(testing::TempDir()) / ("files_" + std::to_string(getpid()) + "_" + info->name());
+        folder = fs::path(ScratchFolder::Of(std::string("files_") + info->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

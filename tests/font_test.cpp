@@ -1,5 +1,6 @@
 // Image fonts from TrueType files and the built-in font.
 #include "media/media.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST_F(FontTest, MissingOrBadFontsGiveEmptyHandles) {
     TPixmap p;
     p.width = p.height = 1;
     p.pixels = {1, 2, 3, 4};
-    std::string path = testing::TempDir() + "notafont.ttf";
+    std::string path = ScratchFolder::Of("notafont.ttf");
     ASSERT_TRUE(SavePng(p, path, 1));
     EXPECT_EQ(LoadFont(path, 12), 0);
 }

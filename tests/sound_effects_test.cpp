@@ -8,6 +8,7 @@
 #include "media/media.h"
 #include "shell/startup.h"
 #include "program_records.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ std::string WriteWav(const std::string& name, int frames) {
     for (char c : std::string("data")) bytes.push_back(static_cast<uint8_t>(c));
     put(dataSize, 4);
     for (int i = 0; i < frames; i++) put(8000, 2);
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
+    const std::string path = ScratchFolder::Of(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;

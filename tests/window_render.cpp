@@ -4,6 +4,7 @@
 // for edge rounding and filtering differences between back ends.
 #include "media/media.h"
 #include "media/media_internal.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ void BackToRealMedia() {
 }
 
 std::string WritePng(const std::string& name, int w, int h, const std::vector<uint8_t>& rgba) {
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;  // tests run side by side
+    std::string path = ScratchFolder::Of(name);
     TPixmap p;
     p.width = w;
     p.height = h;
@@ -214,9 +215,10 @@ TEST_P(WindowRenderTest, DrawsTheHeadlessPicture) {
             }
         }
     }
-    // Both pictures are kept for a look when they disagree.
+    // Both pictures are kept for a look when they disagree, in the test's
+    // own working folder (the build tree).
     if (different > 0) {
-        std::string stem = testing::TempDir() + "window_render_" + GetParam();
+        std::string stem = std::string("window_render_") + GetParam();
         SavePng(real, stem + "_real.png", 1);
         SavePng(reference, stem + "_headless.png", 1);
     }

@@ -2,6 +2,8 @@
 // of its own in a temporary folder, xdotool presses, and waiting with a limit.
 #pragma once
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -57,7 +59,7 @@ inline void Press(const std::string& key) {
 // A copy of the program beside links to the built assets, with nothing the
 // program writes (setup file, log, scores, crash marker) carried over.
 inline fs::path MakeProgramTree(const std::string& name) {
-    fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::path root = ScratchFolder::Of(name);
     fs::remove_all(root);
     fs::create_directories(root / "Files");
     fs::copy(SHREW_BINARY, root / "nimble-shrew");
