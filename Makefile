@@ -6,16 +6,20 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build configure deps bench clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only what playing needs: the program and its data tree.
+play: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target nimble-shrew assets
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display: the game needs a graphical desktop (DISPLAY is not set)."; exit 1; fi
 	@cd $(BUILD) && ./nimble-shrew
