@@ -1,7 +1,7 @@
 // Drawing helpers over the media layer: colours, zoom, blend kinds, aligned
 // text, the counted sprites with their per-frame budgets, and the striped
 // background. Depends on the frame routine (presented frames, the pointer
-// sample), the common assets (fonts) and the program-wide background tint.
+// sample), the display modes (the virtual area) and the common assets (fonts).
 #include "frame/draw_helpers.h"
 
 #include "frame/assets.h"

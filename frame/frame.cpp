@@ -3,7 +3,7 @@
 // the pointer is sampled after the settings panel has used the old sample,
 // and the frame is measured after it has been presented. EndFrame is
 // re-entered by the pause menu and by the engine test that an Apply on the
-// settings panel reruns, so all its state lives in the program-wide record.
+// settings panel reruns, so all its state lives in its record, Frame.
 #include "frame/frame.h"
 
 #include "audio/music_player.h"

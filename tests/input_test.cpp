@@ -31,6 +31,34 @@ TEST_F(InputTest, KeyHitsCountUntilReadAndDownFollowsTheKey) {
     EXPECT_EQ(KeyHitCount(256), 0);
 }
 
+// A wait that draws no frames still pumps events as it sleeps: the clock
+// script reaches it, in order, each record once the virtual clock reads its time.
+TEST_F(InputTest, ClockStampedRecordsArriveByTheVirtualClockWithoutAFlip) {
+    SetHeadlessClock(1000);
+    ScriptInputByClock({{1000, {0, INPUT_KEY_DOWN, KEY_ESCAPE}},
+                        {1050, {0, INPUT_KEY_UP, KEY_ESCAPE}},
+                        {1050, {0, INPUT_CHAR, 'a'}},
+                        {1200, {0, INPUT_CHAR, 'b'}}});
+    EXPECT_FALSE(KeyIsDown(KEY_ESCAPE)) << "nothing arrives before a pump";
+    PumpEvents();
+    EXPECT_TRUE(KeyIsDown(KEY_ESCAPE));
+    SleepMs(49);
+    PumpEvents();
+    EXPECT_TRUE(KeyIsDown(KEY_ESCAPE)) << "one millisecond early";
+    SleepMs(1);
+    PumpEvents();
+    EXPECT_FALSE(KeyIsDown(KEY_ESCAPE));
+    EXPECT_EQ(NextChar(), 'a');
+    EXPECT_EQ(NextChar(), 0);
+    // Frame-stamped and clock-stamped scripts run side by side.
+    ScriptInput({{FlipCount() + 1, INPUT_CHAR, 'f'}});
+    SleepMs(500);
+    Flip(0);
+    EXPECT_EQ(NextChar(), 'f');
+    EXPECT_EQ(NextChar(), 'b');
+    EXPECT_EQ(FlipCount(), 1);
+}
+
 // A tap shorter than a frame arrives as a press and a release in one pump;
 // polling code must still see it held for one frame.
 TEST_F(InputTest, ATapWithinOneFrameReadsAsHeldForThatFrame) {
