@@ -56,6 +56,7 @@ void PlaySound(int slot, float rate, float volume, float pan) {
     if (channel == 0) channel = AllocChannel();
     Cue(sound, channel);
 
+    SoundEffects.SfxChannelVolume[static_cast<size_t>(SoundEffects.SfxChannelCursor)] = volume;
     SetVolume(channel, SettingsVolume(soundVolume, Config.Settings[SETTING_MASTER_VOLUME]) * volume);
     SetPan(channel, pan);
     SetRate(channel, rate);
@@ -74,6 +75,21 @@ void PlayTune(int sound) {
 }
 
 bool TunePlaying() { return SoundEffects.TuneChannel != 0 && Playing(SoundEffects.TuneChannel); }
+
+void RefreshVolumes() {
+    const auto& settings = Config.Settings;
+    const float effects = SettingsVolume(settings[SETTING_SOUND_VOLUME], settings[SETTING_MASTER_VOLUME]);
+    for (int slot = SFX_RING_FIRST; slot < SFX_RING_END; slot++) {
+        const int channel = SoundEffects.SfxChannels[static_cast<size_t>(slot)];
+        if (channel != 0 && Playing(channel))
+            SetVolume(channel, effects * SoundEffects.SfxChannelVolume[static_cast<size_t>(slot)]);
+    }
+    const int jingle = SoundEffects.SfxChannels[SFX_JINGLE_CHANNEL];
+    if (jingle != 0 && Playing(jingle)) SetVolume(jingle, effects);
+    if (TunePlaying())
+        SetVolume(SoundEffects.TuneChannel,
+                  SettingsVolume(settings[SETTING_MUSIC_VOLUME], settings[SETTING_MASTER_VOLUME]));
+}
 
 void StopTune() {
     if (SoundEffects.TuneChannel == 0) return;

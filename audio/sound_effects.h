@@ -19,6 +19,9 @@ constexpr int SFX_JINGLE_CHANNEL = 256;  // the start-up jingle's channel slot
 struct SoundEffectState {
     std::array<int, SFX_SOUND_SLOTS> SfxSounds{};      // 001.wav ... 200.wav of the game folder
     std::array<int, SFX_CHANNEL_SLOTS> SfxChannels{};  // channel handles of the ring and the jingle
+    // The volume each ring channel was played at (the caller's 0..1), so a
+    // change of the settings reaches sounds that are still playing.
+    std::array<float, SFX_CHANNEL_SLOTS> SfxChannelVolume{};
     int SfxChannelCursor = SFX_RING_FIRST;  // the ring slot used last
     int TuneChannel = 0;                    // channel of the tune, 0 when none
 };
@@ -42,3 +45,7 @@ bool TunePlaying();
 
 // Stops the tune and forgets its channel.
 void StopTune();
+
+// Gives every effect, the jingle and the tune still playing the volume the
+// settings ask for now (after a slider moved).
+void RefreshVolumes();

@@ -94,7 +94,7 @@ int EndFrame(int showPointer) {
 
     if (KeyHitCount(KEY_TAB) != 0) {
         Panel.SettingsOpen = 1 - Panel.SettingsOpen;
-        FrameHooks.SettingsToggled();
+        FrameHooks.SaveSettings();
     }
 
     if (Frame.FrameParity == 1) Frame.LastCollection = CollectGarbage();

@@ -46,8 +46,8 @@ inline void NoFrameHook() {}
 struct FrameHookTable {
     // First in every frame: moves, fades and draws the floating score texts.
     void (*UpdateFloatingTexts)() = NoFrameHook;
-    // Tab toggled the settings panel: writes the setup file.
-    void (*SettingsToggled)() = NoFrameHook;
+    // Tab toggled the settings panel, or Apply was clicked: writes the setup file.
+    void (*SaveSettings)() = NoFrameHook;
     // Alt+F4 or the window's close request: the closing screen, which ends the program.
     void (*CloseRequested)() = NoFrameHook;
     // Each time a display has opened, after the common assets: the game's own assets.

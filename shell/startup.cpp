@@ -33,15 +33,17 @@ namespace {
 
 const char* const LOG_DASHES = "----------------------------";
 
-// The setup file is written whenever the panel opens or closes; whether it
-// could be is the writer's own business.
-void SaveSettingsOnToggle() { WriteSetupFile(); }
+// The setup file is written whenever the panel opens or closes and on Apply.
+// One that cannot be written stays as it was; the game goes on.
+void SaveSettings() {
+    if (!WriteSetupFile()) LogLine("\tSettings not saved : Setup.ini could not be written");
+}
 
 }  // namespace
 
 void InstallFrameHooks() {
     FrameHooks.UpdateFloatingTexts = UpdateOres;
-    FrameHooks.SettingsToggled = SaveSettingsOnToggle;
+    FrameHooks.SaveSettings = SaveSettings;
     FrameHooks.CloseRequested = ClosingScreen;
     FrameHooks.LoadGameAssets = LoadGameAssets;
     FrameHooks.LoadStoredScores = LoadScores;

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
@@ -231,6 +232,29 @@ TEST_F(SoundEffectsTest, TheTuneHasItsOwnChannel) {
     PlayTune(longSound);
     ASSERT_NE(SoundEffects.TuneChannel, 0);
     EXPECT_FLOAT_EQ(LastValue("SetVolume", SoundEffects.TuneChannel), 1.0f);
+}
+
+TEST_F(SoundEffectsTest, NewSettingsReachEffectsAndTheTuneStillPlaying) {
+    PlaySound(1, 1.0f, 0.5f, 0.0f);
+    const int effect = SoundEffects.SfxChannels[SFX_RING_FIRST + 1];
+    PlaySound(2);
+    const int finished = SoundEffects.SfxChannels[SFX_RING_FIRST + 2];
+    PlayTune(longSound);
+    const int tune = SoundEffects.TuneChannel;
+    ASSERT_NE(effect, 0);
+    ASSERT_NE(tune, 0);
+    SleepMs(100);  // the short effect has ended by now
+
+    Config.Settings[SETTING_MASTER_VOLUME] = 100;
+    Config.Settings[SETTING_SOUND_VOLUME] = 20;
+    Config.Settings[SETTING_MUSIC_VOLUME] = 0;
+    ClearAudioRecords();
+    RefreshVolumes();
+    // Each effect keeps its own share of the effects' volume.
+    EXPECT_FLOAT_EQ(LastValue("SetVolume", effect), 0.2f * 0.5f);
+    EXPECT_FLOAT_EQ(LastValue("SetVolume", tune), 0.0f);
+    EXPECT_TRUE(std::isnan(LastValue("SetVolume", finished))) << "a finished effect is left alone";
+    EXPECT_EQ(Count("SetVolume"), 2);
 }
 
 }  // namespace
