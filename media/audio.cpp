@@ -16,8 +16,6 @@ AudioState Audio;
 
 namespace {
 
-constexpr size_t AUDIO_MAX_LISTED = 100;
-
 // After a driver opens, missing entry points become these, so the core calls
 // through without checks and a back end implements only what it has.
 void StubClose() {}
@@ -55,43 +53,73 @@ std::string BackEndTitle(const std::string& backEnd) {
     return backEnd;
 }
 
-// The setup file splits its lines at "=" and keeps one byte per character, so
-// a shown name keeps neither "=" nor control characters.
-std::string ShownDeviceName(const std::string& device) {
-    std::string shown;
-    for (char c : device) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127) continue;
-        shown += c == '=' ? '-' : c;
+// A menu holds this many driver names; every one of them opens here.
+constexpr size_t AUDIO_MAX_LISTED = 6;
+
+// Whether SDL's back end opens an output device: its audio subsystem started
+// on that back end alone, a device opened and closed again at once.
+bool BackEndOpens(const std::string& backEnd) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, backEnd.c_str(), SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!started) return false;
+    const char* running = SDL_GetCurrentAudioDriver();
+    bool ok = running != nullptr && backEnd == running;
+    if (ok) {
+        SDL_AudioSpec want{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+        ok = device != 0;
+        if (device != 0) SDL_CloseAudioDevice(device);
     }
-    if (shown.compare(0, 6, "OpenAL") == 0) return shown;
-    return "OpenAL " + shown;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return ok;
+}
+
+// The outputs that open on this machine, in SDL's order of preference, then
+// OpenAL's default device. The real probe runs once, before any driver is
+// open (a second audio subsystem could not start beside an open one); the
+// headless platform's outputs are the ones it pretends to have.
+const std::vector<std::string>& WorkingOutputs() {
+    if (Media.headless) return Media.headlessAudioOutputs;
+    if (Audio.outputsProbed) return Audio.workingOutputs;
+    Audio.workingOutputs.clear();
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); i++) {
+        const char* backEnd = SDL_GetAudioDriver(i);
+        if (!backEnd) continue;
+        const std::string raw = backEnd;
+        // The silent and the file-writing back ends are SDL's test outputs.
+        if (raw == "dummy" || raw == "disk") continue;
+        // With a driver open only that one is known to work.
+        if (Audio.openDriver ? Audio.current.device == raw : BackEndOpens(raw)) Audio.workingOutputs.push_back(raw);
+    }
+    if (OpenALDefaultDeviceOpens()) Audio.workingOutputs.emplace_back("openal");
+    Audio.outputsProbed = Audio.openDriver == nullptr;
+    return Audio.workingOutputs;
 }
 
 // Every name the program can select, listed ones first in menu order, then
-// the demand-only ones.
+// the demand-only ones. The menu shows SDL's own choice first, then OpenAL
+// (another mixer), then each back end by name, and always ends with Null.
 std::vector<TAudioChoice> AudioChoices() {
+    const std::vector<std::string>& outputs = WorkingOutputs();
     std::vector<TAudioChoice> listed;
     auto add = [&listed](std::string name, const TAudioDriver* driver, std::string device) {
-        if (name.empty() || listed.size() >= AUDIO_MAX_LISTED - 1) return;
+        if (listed.size() >= AUDIO_MAX_LISTED - 1) return;
         for (const TAudioChoice& c : listed)
             if (c.name == name) return;
         listed.push_back({std::move(name), driver, std::move(device), false});
     };
-    add("FreeMixer", &FreeMixerAudioDriver, "");
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); i++) {
-        const char* backEnd = SDL_GetAudioDriver(i);
-        if (!backEnd) continue;
-        std::string raw = backEnd;
-        // The silent and the file-writing back ends are SDL's test outputs.
-        if (raw == "dummy" || raw == "disk") continue;
-        add("FreeMixer " + BackEndTitle(raw), &FreeMixerAudioDriver, raw);
-    }
-    if (Audio.openALEnabled) {
-        add("OpenAL", &OpenALAudioDriver, "");
-        add("OpenAL Default", &OpenALAudioDriver, "");
-        for (const std::string& device : OpenALDevices()) add(ShownDeviceName(device), &OpenALAudioDriver, device);
-    }
+    bool anyBackEnd = false;
+    for (const std::string& output : outputs) anyBackEnd = anyBackEnd || output != "openal";
+    if (anyBackEnd) add("FreeMixer", &FreeMixerAudioDriver, "");
+    if (std::find(outputs.begin(), outputs.end(), "openal") != outputs.end()) add("OpenAL", &OpenALAudioDriver, "");
+    for (const std::string& output : outputs)
+        if (output != "openal") add("FreeMixer " + BackEndTitle(output), &FreeMixerAudioDriver, output);
     listed.push_back({"Null", &NullAudioDriver, "", false});
     listed.push_back({"Recording", &RecordingAudioDriver, "", true});
     return listed;
@@ -194,7 +222,6 @@ int64_t AudioMemoryInUse() {
 
 void ResetAudio() {
     CloseAudioDriver();
-    Audio.openALEnabled = false;
     Audio.detachedMixerRate = 0;
     Audio.sounds.clear();
     Audio.sounds.resize(1);
@@ -239,11 +266,7 @@ std::string SelectedAudioDriver() {
     return Audio.current.name;
 }
 
-bool EnableOpenAL() {
-    if (!LoadOpenALLibrary()) return false;
-    Audio.openALEnabled = true;
-    return true;
-}
+bool EnableOpenAL() { return Media.headless || LoadOpenALLibrary(); }
 
 bool SelectDetachedMixer(int outputRate) {
     if (outputRate <= 0) return false;

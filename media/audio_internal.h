@@ -83,7 +83,11 @@ struct AudioState {
     TAudioDriver driver{};                     // the open driver with stubs filled in
     const TAudioDriver* openDriver = nullptr;  // which driver that is, null while closed
     TAudioChoice current;                      // the choice it was opened for
-    bool openALEnabled = false;
+    // The outputs that opened when this machine was probed (SDL back-end
+    // names, "openal" for OpenAL's default device). Probed once: a reset of
+    // the media layer keeps them, as the machine has not changed.
+    bool outputsProbed = false;
+    std::vector<std::string> workingOutputs;
     int detachedMixerRate = 0;       // tests: the mixer runs without a device at this rate
 
     std::vector<std::unique_ptr<TSound>> sounds = std::vector<std::unique_ptr<TSound>>(1);  // index 0 is never used
@@ -149,4 +153,4 @@ void MixerPull(int16_t* out, int frames);
 // ---------------------------------------------------------------------------
 
 bool LoadOpenALLibrary();                   // true once the library and its entry points are there
-std::vector<std::string> OpenALDevices();   // output devices the library reports
+bool OpenALDefaultDeviceOpens();            // loads the library, opens the default device and closes it again

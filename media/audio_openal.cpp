@@ -48,7 +48,6 @@ struct OpenALFunctions {
 struct OpenALState {
     void* library = nullptr;  // stays loaded once found
     OpenALFunctions fn;
-    std::vector<std::string> devices;  // as listed by the last EnableOpenAL
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -82,27 +81,6 @@ bool ResolveAll() {
            Resolve(f.alGetSourcei, "alGetSourcei") && Resolve(f.alSourcePlay, "alSourcePlay") &&
            Resolve(f.alSourcePause, "alSourcePause") && Resolve(f.alSourceStop, "alSourceStop") &&
            Resolve(f.alSourceRewind, "alSourceRewind");
-}
-
-// A list of names, each ended by a zero byte, the whole list by another.
-std::vector<std::string> SplitNameList(const ALCchar* list) {
-    std::vector<std::string> names;
-    if (!list) return names;
-    while (*list && names.size() < 100) {
-        std::string name = list;
-        list += name.size() + 1;
-        names.push_back(std::move(name));
-    }
-    return names;
-}
-
-std::vector<std::string> ListDevices() {
-    const OpenALFunctions& f = OpenAl.fn;
-    if (f.alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT"))
-        return SplitNameList(f.alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER));
-    if (f.alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT"))
-        return SplitNameList(f.alcGetString(nullptr, ALC_DEVICE_SPECIFIER));
-    return {};
 }
 
 ALuint SourceOf(int channel) {
@@ -295,8 +273,14 @@ bool LoadOpenALLibrary() {
             return false;
         }
     }
-    OpenAl.devices = ListDevices();
     return true;
 }
 
-std::vector<std::string> OpenALDevices() { return OpenAl.library ? OpenAl.devices : std::vector<std::string>{}; }
+bool OpenALDefaultDeviceOpens() {
+    if (!LoadOpenALLibrary()) return false;
+    ALCdevice* device = OpenAl.fn.alcOpenDevice(nullptr);
+    if (!device) return false;
+    OpenAl.fn.alcCloseDevice(device);
+    return true;
+}
+

@@ -248,11 +248,11 @@ float JoyHat(int port);  // fraction of a turn, -1 when centred
 // Audio
 // ---------------------------------------------------------------------------
 
-std::vector<std::string> AudioDriverNames();  // real drivers, up to 100
+std::vector<std::string> AudioDriverNames();  // up to 6 drivers that open on this machine, the most useful first, "Null" last
 bool AudioDriverExists(const std::string& name);  // in the list
 bool SelectAudioDriver(const std::string& name);  // true when it opened
 std::string SelectedAudioDriver();  // the driver in use
-bool EnableOpenAL();  // loads OpenAL and lists its drivers; false when absent
+bool EnableOpenAL();  // loads OpenAL before an "OpenAL" driver is selected; false when absent
 int LoadSoundFile(const std::string& path, int flags = 0);  // WAV or OGG, or 0
 int AllocChannel();  // a free channel
 int Cue(int sound, int channel = 0);  // paused playback on the channel; 0 allocates one
@@ -346,6 +346,7 @@ void SetHeadlessClock(uint32_t ms);  // the virtual clock's reading
 void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int second);  // the local time texts
 void SetHeadlessDisplayModes(const std::vector<TGraphicsMode>& modes);  // what the display offers
 void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks);  // plugged-in joysticks
+void SetHeadlessAudioOutputs(const std::vector<std::string>& outputs);  // SDL back ends ("alsa", ...) and "openal" that pretend to open
 void ScriptInput(const std::vector<TInputEvent>& events);  // delivered when Flip count reaches each frame
 void ScriptInputByClock(const std::vector<TTimedInput>& events);  // delivered by any pump once the virtual clock reaches each time
 int FlipCount();  // Flips since the media layer was reset

@@ -200,6 +200,8 @@ struct MediaState {
     int clockHour = 12, clockMinute = 0, clockSecond = 0;
     std::vector<TGraphicsMode> headlessModes;
     std::vector<THeadlessJoystick> headlessJoysticks;
+    // The audio outputs the headless platform pretends open, as the probe names them.
+    std::vector<std::string> headlessAudioOutputs = {"alsa"};
     std::vector<TInputEvent> script;
     size_t scriptNext = 0;
     std::vector<TTimedInput> clockScript;

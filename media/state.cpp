@@ -62,6 +62,8 @@ void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int
 
 void SetHeadlessDisplayModes(const std::vector<TGraphicsMode>& modes) { Media.headlessModes = modes; }
 
+void SetHeadlessAudioOutputs(const std::vector<std::string>& outputs) { Media.headlessAudioOutputs = outputs; }
+
 void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks) {
     Media.headlessJoysticks = joysticks;
     if (!Media.headless) return;

@@ -90,22 +90,34 @@ protected:
 // Drivers
 // ---------------------------------------------------------------------------
 
-TEST_F(AudioTest, DriverListHoldsRealDriversFromFreeMixerToNull) {
-    std::vector<std::string> names = AudioDriverNames();
-    ASSERT_GE(names.size(), 2u);
-    EXPECT_LE(names.size(), 100u);
-    EXPECT_EQ(names.front(), "FreeMixer");
-    EXPECT_EQ(names.back(), "Null");
-    for (const std::string& name : names) {
-        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
-        EXPECT_EQ(name.find("dummy"), std::string::npos);
-        EXPECT_EQ(name.find("disk"), std::string::npos);
-        EXPECT_EQ(name.find('='), std::string::npos) << "the setup file could not store " << name;
-        EXPECT_TRUE(AudioDriverExists(name)) << name;
+// The menu lists only outputs that open here, at most six, SDL's own choice
+// first, then OpenAL, then each back end, and always Null last.
+TEST_F(AudioTest, DriverListHoldsTheOutputsThatOpenFromFreeMixerToNull) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> outputs;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"nothing opens", {}, {"Null"}},
+        {"one back end", {"alsa"}, {"FreeMixer", "FreeMixer ALSA", "Null"}},
+        {"OpenAL alone", {"openal"}, {"OpenAL", "Null"}},
+        {"back ends in the order they were found, OpenAL second",
+         {"pipewire", "pulseaudio", "openal"},
+         {"FreeMixer", "OpenAL", "FreeMixer PipeWire", "FreeMixer PulseAudio", "Null"}},
+        {"six at the most, Null kept",
+         {"pipewire", "pulseaudio", "alsa", "jack", "sndio", "dsp", "openal"},
+         {"FreeMixer", "OpenAL", "FreeMixer PipeWire", "FreeMixer PulseAudio", "FreeMixer ALSA", "Null"}},
+    };
+    for (const Case& c : cases) {
+        SetHeadlessAudioOutputs(c.outputs);
+        EXPECT_EQ(AudioDriverNames(), c.names) << c.what;
+        for (const std::string& name : c.names) EXPECT_TRUE(AudioDriverExists(name)) << name;
     }
-    EXPECT_EQ(std::count(names.begin(), names.end(), "Recording"), 0);
+    EXPECT_FALSE(AudioDriverExists("FreeMixer JACK")) << "beyond the six it cannot be chosen";
     EXPECT_FALSE(AudioDriverExists("Recording"));
     EXPECT_FALSE(AudioDriverExists("freemixer"));
+    EXPECT_FALSE(AudioDriverExists("OpenAL Default"));
 }
 
 TEST_F(AudioTest, SelectionTakesKnownNamesAndKeepsTheDriverOtherwise) {
@@ -127,20 +139,6 @@ TEST_F(AudioTest, HeadlessSelectionOfARealDriverStillRecords) {
     Cue(sound);
     ASSERT_EQ(AudioRecords().size(), 1u);
     EXPECT_EQ(AudioRecords()[0].sound, sound);
-}
-
-TEST_F(AudioTest, OpenALNamesComeBeforeNullOnceEnabled) {
-    if (!EnableOpenAL()) GTEST_SKIP() << "no OpenAL library on this machine";
-    std::vector<std::string> names = AudioDriverNames();
-    auto openal = std::find(names.begin(), names.end(), "OpenAL");
-    ASSERT_NE(openal, names.end());
-    ASSERT_NE(openal + 1, names.end());
-    EXPECT_EQ(*(openal + 1), "OpenAL Default");
-    for (auto it = openal; it + 1 != names.end(); ++it) EXPECT_EQ(it->compare(0, 6, "OpenAL"), 0) << *it;
-    EXPECT_EQ(names.back(), "Null");
-    EXPECT_LE(names.size(), 100u);
-    ResetMedia();
-    EXPECT_FALSE(AudioDriverExists("OpenAL")) << "a reset forgets the enabled library";
 }
 
 // ---------------------------------------------------------------------------
