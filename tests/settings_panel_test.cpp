@@ -10,7 +10,10 @@
 #include "audio/sound_effects.h"
 #include "controls/bindings.h"
 #include "frame/display_modes.h"
+#include "shell/setup_file.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +84,18 @@ TEST_F(SettingsPanelWorld, SlidesTenFramesEachWayAndTabTurnsItInMidSlide) {
     EXPECT_EQ(Panel.SettingsOpen, 0);
     // Every Tab wrote the setup file.
     EXPECT_TRUE(TempTree::Exists(tree.Files() + "Setup.ini"));
+}
+
+TEST_F(SettingsPanelWorld, ASetupFileThatCannotBeWrittenStaysWholeAndIsLogged) {
+    TempTree::WriteBytes(tree.Files() + "Setup.ini", "[Graphics]\r\nWidth=1024\r\n");
+    // A folder holds the name the new file is written under first.
+    std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
+    Tap(KEY_TAB);
+    EndFrame(0);
+    EXPECT_EQ(Panel.SettingsOpen, 1) << "the panel opens all the same";
+    EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), "[Graphics]\r\nWidth=1024\r\n");
+    const std::vector<std::string> log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "\tSettings not saved : Setup.ini could not be written"), log.end());
 }
 
 TEST_F(SettingsPanelWorld, NothingIsDrawnWhileHiddenYetClicksAreReadEveryFrame) {
