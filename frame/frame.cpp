@@ -102,7 +102,10 @@ int EndFrame(int showPointer) {
     int result = 0;
     if (FramePresented()) {
         if (KeyHitCount(KEY_F11) != 0) TakeScreenshot();
-        if (KeyIsDown(KEY_ESCAPE) && Frame.GameState == GAME_STATE_PLAYING)
+        // A run whose window loses the focus pauses as Escape would pause it,
+        // so nothing is lost while the player is away.
+        const bool focusLost = FocusLost();
+        if ((KeyIsDown(KEY_ESCAPE) || focusLost) && Frame.GameState == GAME_STATE_PLAYING)
             result = RunPauseMenu();
     }
 
@@ -136,6 +139,7 @@ int EndFrame(int showPointer) {
 
     Frame.FrameParity = 1 - Frame.FrameParity;
 
+    if (TerminationRequested()) FrameHooks.Terminate();
     if ((KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) || CloseRequested())
         FrameHooks.CloseRequested();
 

@@ -50,6 +50,8 @@ struct FrameHookTable {
     void (*SaveSettings)() = NoFrameHook;
     // Alt+F4 or the window's close request: the closing screen, which ends the program.
     void (*CloseRequested)() = NoFrameHook;
+    // A termination signal: saves what there is to save and ends the program at once.
+    void (*Terminate)() = NoFrameHook;
     // Each time a display has opened, after the common assets: the game's own assets.
     void (*LoadGameAssets)() = NoFrameHook;
     // Once, after the first display's common assets: the stored scores.

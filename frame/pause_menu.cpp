@@ -42,7 +42,8 @@ bool ConfirmHeld() {
 void WaitForEscapeRelease() {
     while (true) {
         PumpEvents();
-        if (!KeyIsDown(KEY_ESCAPE)) return;
+        // A termination signal is answered by the next frame, not after a key.
+        if (!KeyIsDown(KEY_ESCAPE) || TerminationRequested()) return;
         SleepMs(PAUSE_RELEASE_SLEEP_MS);
     }
 }

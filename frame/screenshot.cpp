@@ -1,7 +1,7 @@
 // Screenshots: the frame drawn so far, in real display pixels, saved as a PNG
 // in "Files/" (one folder up from the game folder) at the highest compression,
-// with a notice over the frozen picture while the file is written. A file
-// that cannot be written shows only in the log; the notification comes anyway.
+// with a notice over the frozen picture while the file is written. The
+// notification says whether the file was saved.
 #include "frame/screenshot.h"
 
 #include "frame/assets.h"
@@ -51,5 +51,6 @@ void TakeScreenshot() {
     LogLine("\tSaved Screenshot " + Str(ok ? 1 : 0));
     LogLine("");
     ChangeDirectory(GameFolderName());
-    Notify("Saved Screenshot", 1);
+    // A picture that could not be written is not reported as saved.
+    Notify(ok ? "Saved Screenshot" : "Screenshot not saved", 1);
 }

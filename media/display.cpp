@@ -86,6 +86,7 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int flags) {
     Media.paceNext = static_cast<uint32_t>(Millis());
     ResetDrawingContext();
     Media.platform->SetTitle(Media.windowTitle.c_str());
+    Media.platform->SetIcon();
     Media.platform->ShowPointer(Media.pointerShown);
     if (fullscreen) {
         Media.pointerX = static_cast<float>(width / 2);
@@ -107,6 +108,18 @@ bool DisplayIsOpen() { return Media.render != nullptr; }
 void SetWindowTitle(const std::string& title) {
     Media.windowTitle = title;
     if (Media.render) Media.platform->SetTitle(title.c_str());
+}
+
+void SetWindowIcon(const TPixmap& icon) {
+    const size_t bytes = static_cast<size_t>(std::max(icon.width, 0)) * static_cast<size_t>(std::max(icon.height, 0)) * 4;
+    // A pixmap whose pixels do not fill its size would be read past its end.
+    Media.windowIcon = icon.pixels.size() == bytes && bytes > 0 ? icon : TPixmap{};
+    if (Media.render) Media.platform->SetIcon();
+}
+
+bool DisplayAvailable() {
+    EnsurePlatform();
+    return Media.platformReady && Media.platform->DisplayReady();
 }
 
 int CountDisplayModes() { return static_cast<int>(Modes().size()); }

@@ -122,6 +122,9 @@ void PostInput(const TInputEvent& e) {
             }
             break;
         case INPUT_FOCUS_LOST:
+            Media.focusLost = true;
+            FlushInput();
+            break;
         case INPUT_FOCUS_GAINED:
             FlushInput();
             break;
@@ -203,6 +206,12 @@ bool CloseRequested() {
     bool asked = Media.closeRequested;
     Media.closeRequested = false;
     return asked;
+}
+
+bool FocusLost() {
+    bool lost = Media.focusLost;
+    Media.focusLost = false;
+    return lost;
 }
 
 int JoyCount() {

@@ -145,6 +145,7 @@ bool OpenDisplay(int width, int height, int depth, int hertz, int flags = 0);  /
 void CloseDisplay();  // closes the display; every image and font is freed
 bool DisplayIsOpen();  // true between a successful OpenDisplay and CloseDisplay
 void SetWindowTitle(const std::string& title);  // caption of the window, kept across reopenings
+void SetWindowIcon(const TPixmap& icon);  // icon of the window, kept across reopenings; an empty pixmap clears it
 int CountDisplayModes();  // the display's modes
 TGraphicsMode GetDisplayMode(int index);  // index from 0; zeros when out of range
 bool DisplayModeExists(int width, int height, int depth, int hertz);  // 0 in a field matches any value
@@ -156,6 +157,10 @@ void Flip(int sync);  // presents; sync -1 paces to the opened hertz in a window
 void Cls();  // clears the viewport to the clear colour
 void SetClsColor(int r, int g, int b);  // the clear colour
 bool CloseRequested();  // true once after the window's close button, then false
+bool FocusLost();  // true once after the window lost the keyboard focus, then false
+bool DisplayAvailable();  // a desktop to open windows on (not an off-screen stand-in)
+void CatchTerminationSignals();  // SIGINT, SIGTERM and SIGHUP from now on only set TerminationRequested
+bool TerminationRequested();  // one of those signals arrived
 int DisplayPixelWidth();  // real width of the open display in pixels
 int DisplayPixelHeight();  // real height of the open display in pixels
 void FinishDrawing();  // waits until the renderer has drawn everything submitted

@@ -29,9 +29,16 @@ struct TPlatformDriver {
     void (*SetTitle)(const char* title);
     // Joysticks: the platform fills Media.joy when scanning.
     void (*OpenJoysticks)();
+    // A desktop to open windows on, not an off-screen stand-in.
+    bool (*DisplayReady)();
+    // The window's icon (Media.windowIcon), kept across reopenings.
+    void (*SetIcon)();
 };
 
 extern const TPlatformDriver SdlPlatformDriver;
+
+// Forgets a termination signal that arrived (ResetMedia, for tests).
+void ForgetTermination();
 extern const TPlatformDriver HeadlessPlatformDriver;
 
 // ---------------------------------------------------------------------------
@@ -150,7 +157,9 @@ struct MediaState {
     uint32_t paceNext = 0;
     int flipCount = 0;
     std::string windowTitle;
+    TPixmap windowIcon;
     bool closeRequested = false;
+    bool focusLost = false;
 
     // Drawing context
     int colorRed = 255, colorGreen = 255, colorBlue = 255;

@@ -52,6 +52,10 @@ void HeadlessWarpPointer(int x, int y) {
 
 void HeadlessSetTitle(const char*) {}
 
+bool HeadlessDisplayReady() { return true; }
+
+void HeadlessSetIcon() {}
+
 void HeadlessOpenJoysticks() {
     Media.joy.clear();
     for (const THeadlessJoystick& h : Media.headlessJoysticks) {
@@ -67,5 +71,5 @@ void HeadlessOpenJoysticks() {
 const TPlatformDriver HeadlessPlatformDriver = {
     "Headless", HeadlessInit, HeadlessQuit, HeadlessTicks, HeadlessSleep, HeadlessLocalTime,
     HeadlessPumpEvents, HeadlessDisplayModes, HeadlessShowPointer, HeadlessWarpPointer,
-    HeadlessSetTitle, HeadlessOpenJoysticks,
+    HeadlessSetTitle, HeadlessOpenJoysticks, HeadlessDisplayReady, HeadlessSetIcon,
 };

@@ -19,6 +19,9 @@ struct SdlPlatformState {
 SdlPlatformState Sdl;
 
 bool SdlInit() {
+    // Termination signals are the program's to answer (CatchTerminationSignals);
+    // SDL turning them into a close request would leave it waiting for a key.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
     Sdl.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     Sdl.joystickReady = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
@@ -224,6 +227,25 @@ void SdlSetTitle(const char* title) {
     if (Sdl.window) SDL_SetWindowTitle(Sdl.window, title);
 }
 
+// SDL falls back to drivers that draw nowhere when no window system answers.
+bool SdlDisplayReady() {
+    if (!Sdl.videoReady) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
+void SdlSetIcon() {
+    const TPixmap& icon = Media.windowIcon;
+    if (!Sdl.window || icon.width <= 0 || icon.height <= 0) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(Sdl.window, surface);
+    SDL_FreeSurface(surface);
+}
+
 void SdlOpenJoysticks() {
     for (TJoystick& j : Media.joy)
         if (j.device) SDL_JoystickClose(static_cast<SDL_Joystick*>(j.device));
@@ -253,6 +275,7 @@ void SdlOpenJoysticks() {
 const TPlatformDriver SdlPlatformDriver = {
     "SDL", SdlInit, SdlQuit, SdlTicks, SdlSleep, SdlLocalTime, SdlPumpEvents,
     SdlDisplayModes, SdlShowPointer, SdlWarpPointer, SdlSetTitle, SdlOpenJoysticks,
+    SdlDisplayReady, SdlSetIcon,
 };
 
 void* PlatformCreateWindow(int width, int height, int depth, int hertz, bool opengl) {

@@ -47,6 +47,7 @@ void ResetMedia() {
     Media.platformReady = platformReady;
     Media.headless = headless;
     if (Media.platformReady) Media.platform->OpenJoysticks();
+    ForgetTermination();
 }
 
 void SetHeadlessClock(uint32_t ms) { Media.virtualClock = ms; }

@@ -20,7 +20,8 @@ bool AnyFinishInputHeld() {
 // Waits, without drawing, until Escape, Return and mouse button 1 are all up.
 void WaitForFinishInputReleased() {
     PumpEvents();
-    while (AnyFinishInputHeld()) {
+    // A termination signal is answered by the next frame, not after a key.
+    while (AnyFinishInputHeld() && !TerminationRequested()) {
         SleepMs(10);
         PumpEvents();
     }

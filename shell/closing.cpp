@@ -40,6 +40,24 @@ const ClosingLine CLOSING_LINES[] = {
     {380, 180, 255, 255, "Feedback is King"},
 };
 
+void SaveAndSayGoodbye() {
+    WriteSetupFile();
+    SaveScores();
+    LogLine("Closing Up");
+    LogLine("");
+    LogLine("Bye!");
+    LogLine("");
+    LogLine("Play again, soon!!");
+}
+
+[[noreturn]] void EndProgram() {
+    CloseDisplay();
+    CloseDebugLog();
+    ProgramExit(0);
+    // A replacement exit that returns must not fall back into a screen.
+    std::abort();
+}
+
 void DrawClosingPicture() {
     Cls();
     BeginFrame(1);
@@ -66,6 +84,7 @@ ClosingState Closing;
 
 bool ClosingInputActive() {
     PumpEvents();
+    if (TerminationRequested()) return true;
     if (AnyInputCode() > 0) return true;
     if (MouseIsDown(1) || MouseIsDown(2)) return true;
     if (KeyIsDown(KEY_F4) && (KeyIsDown(KEY_LALT) || KeyIsDown(KEY_RALT))) return true;
@@ -74,13 +93,7 @@ bool ClosingInputActive() {
 
 void ClosingScreen() {
     ShowPointer();
-    WriteSetupFile();
-    SaveScores();
-    LogLine("Closing Up");
-    LogLine("");
-    LogLine("Bye!");
-    LogLine("");
-    LogLine("Play again, soon!!");
+    SaveAndSayGoodbye();
 
     DrawClosingPicture();
     Flip(-1);
@@ -89,7 +102,7 @@ void ClosingScreen() {
     // for it to be let go, but no longer than about two seconds.
     Closing.ReleaseTests = 0;
     bool active = true;
-    while (active && Closing.ReleaseTests < CLOSING_RELEASE_TESTS) {
+    while (active && Closing.ReleaseTests < CLOSING_RELEASE_TESTS && !TerminationRequested()) {
         active = ClosingInputActive();
         SleepMs(CLOSING_RELEASE_SLEEP_MS);
         Closing.ReleaseTests++;
@@ -101,9 +114,10 @@ void ClosingScreen() {
         Closing.PressTests++;
     }
 
-    CloseDisplay();
-    CloseDebugLog();
-    ProgramExit(0);
-    // A replacement exit that returns must not fall back into a screen.
-    std::abort();
+    EndProgram();
+}
+
+void QuitOnSignal() {
+    SaveAndSayGoodbye();
+    EndProgram();
 }

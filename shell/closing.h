@@ -29,3 +29,7 @@ bool ClosingInputActive();
 // Saves, shows the closing picture, waits for release then press, and ends
 // the program. Never returns.
 [[noreturn]] void ClosingScreen();
+
+// The answer to a termination signal: saves the setup and score files, logs
+// the goodbye, and ends the program with status 0 without waiting for a key.
+[[noreturn]] void QuitOnSignal();

@@ -1,7 +1,5 @@
-// Program entry: no command line, no normal return; the program ends inside
-// the closing screen.
-#include "shell/startup.h"
+// Program entry: the command line, then the program, which ends inside the
+// closing screen; a start that cannot work returns its status here.
+#include "shell/command_line.h"
 
-int main() {
-    RunProgram();
-}
+int main(int argc, char** argv) { return RunFromCommandLine(argc, argv); }

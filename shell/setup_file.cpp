@@ -153,12 +153,22 @@ void ChooseAudioDriver() {
     }
     LogLine("Setting Audio Driver");
     const std::string name = ChosenDriverName();
+    bool opened = false;
     if (!name.empty() && AudioDriverExists(name)) {
         if (!StartsWithUpper(name, "OPENAL")) {
-            SelectAudioDriver(name);
+            opened = SelectAudioDriver(name);
         } else if (EnableOpenAL()) {
-            SelectAudioDriver(name);
+            opened = SelectAudioDriver(name);
         }
+    }
+    // A driver that did not open leaves the one in use (the media layer's
+    // default when none was): the log says which, and when the game is silent.
+    if (!opened || name == "Null") {
+        const std::string inUse = SelectedAudioDriver();
+        const std::string asked = name.empty() ? "(none)" : name;
+        if (name == "Null") LogLine("\tAudio driver Null : sound is off");
+        else if (inUse == "Null") LogLine("\tAudio driver " + asked + " could not be opened : sound is off");
+        else LogLine("\tAudio driver " + asked + " could not be opened : using " + inUse);
     }
     LogLine("Set Audio Driver");
 }

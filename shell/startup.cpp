@@ -45,6 +45,7 @@ void InstallFrameHooks() {
     FrameHooks.UpdateFloatingTexts = UpdateOres;
     FrameHooks.SaveSettings = SaveSettings;
     FrameHooks.CloseRequested = ClosingScreen;
+    FrameHooks.Terminate = QuitOnSignal;
     FrameHooks.LoadGameAssets = LoadGameAssets;
     FrameHooks.LoadStoredScores = LoadScores;
 }
@@ -79,7 +80,7 @@ void WaitLoadingMinimum(int loadStart) {
 
 void StartProgram() {
     InstallFrameHooks();
-    ChangeDirectory(Startup.HomeFolder.empty() ? ProgramDirectory() : Startup.HomeFolder);
+    if (Startup.DataFolder.empty()) ChangeDirectory(ProgramDirectory());
 
     BuildWindowTitle();
     SetWindowTitle(GameInfo.WindowTitle);
@@ -95,7 +96,7 @@ void StartProgram() {
     BuildDefaultKey();
 
     // Without its data folder the program writes no log beside itself.
-    if (ChangeDirectory("Files/")) OpenDebugLog();
+    if (ChangeDirectory(Startup.DataFolder.empty() ? "Files/" : Startup.DataFolder)) OpenDebugLog();
     LogLine("Corvello's Weekcraft Engine");
     LogLine(LOG_DASHES);
     LogLine("Week #" + std::to_string(GameInfo.WeekNumber));
@@ -118,6 +119,8 @@ void StartProgram() {
     LogLine("");
 
     ChangeDirectory(GameFolderName());
+    // The window's icon, from the game folder; without the file the window has none.
+    SetWindowIcon(LoadPixmap(STARTUP_WINDOW_ICON));
     Startup.LoadStart = Millis();
     ApplyGraphicsSettings();
 

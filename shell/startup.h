@@ -7,11 +7,14 @@
 
 // Milliseconds loading lasts at least, counted from just before the display opens.
 constexpr int STARTUP_MINIMUM_MS = 2500;
+// The window's icon in the game folder.
+inline const char* const STARTUP_WINDOW_ICON = "icon.png";
 
 struct StartupState {
-    // Folder the data tree "Files/" sits in; empty means the program's own
-    // folder. Tests point it at a temporary tree.
-    std::string HomeFolder;
+    // The data tree (the folder holding Common/ and the game folder), with a
+    // trailing slash; empty means "Files/" beside the program. The command
+    // line sets it; tests point it at a temporary tree.
+    std::string DataFolder;
     // Millis() just before the display was opened.
     int LoadStart = 0;
 };

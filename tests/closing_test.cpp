@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,64 @@ TEST_F(ClosingTest, ACloseRequestEndsThePressWait) {
     EXPECT_EQ(RunClosing({{800, {0, INPUT_CLOSE}}}), 0);
     EXPECT_EQ(Closing.ReleaseTests, 1);
     EXPECT_EQ(Elapsed(), 800);
+}
+
+// Ctrl+C, a session's SIGTERM or a closed terminal: the next frame saves and
+// ends the program with status 0, without the closing screen's waits.
+class TerminationTest : public ClosingTest {
+protected:
+    void SetUp() override {
+        ClosingTest::SetUp();
+        InstallFrameHooks();
+        CatchTerminationSignals();
+    }
+    void TearDown() override {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        ClosingTest::TearDown();
+    }
+    int RunFrame() {
+        try {
+            EndFrame(0);
+        } catch (const ProgramExited& exited) {
+            return exited.status;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TerminationTest, ASignalSavesAndEndsAtTheNextFrameWithoutWaiting) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        // A fresh start: the media layer (which closes the log's stream), the log, the display.
+        ResetMedia();
+        ChangeDirectory(tree.Files());
+        OpenDebugLog();
+        ChangeDirectory(tree.Game());
+        ASSERT_TRUE(OpenDisplay(800, 600, 0, 0));
+        std::filesystem::remove(tree.Files() + "Setup.ini");
+        EXPECT_EQ(RunFrame(), -1) << "no signal, no end";
+        // Escape is held, as it often is: nothing waits for it to be let go.
+        PostInput({0, INPUT_KEY_DOWN, KEY_ESCAPE});
+        std::raise(signal);
+        const int before = Millis();
+        EXPECT_EQ(RunFrame(), 0);
+        EXPECT_LE(Millis() - before, 20) << "one frame's pacing and no more";
+        EXPECT_TRUE(TempTree::Exists(tree.Files() + "Setup.ini"));
+        EXPECT_TRUE(TempTree::Exists(tree.Game() + "nuscores.dat"));
+        EXPECT_FALSE(DisplayIsOpen());
+        const std::string log = TempTree::ReadBytes(tree.Files() + "Debug.txt");
+        EXPECT_NE(log.find("Closing Up\r\n\r\nBye!\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(TerminationTest, ASignalEndsTheClosingScreensWaits) {
+    // The close button brought up the closing screen; a key is held, and then
+    // the session ends.
+    PostInput({0, INPUT_KEY_DOWN, 'K'});
+    std::raise(SIGTERM);
+    EXPECT_EQ(RunClosing({}), 0);
+    EXPECT_EQ(Closing.ReleaseTests, 0);
+    EXPECT_LE(Elapsed(), CLOSING_PRESS_SLEEP_MS);
 }
 
 TEST_F(ClosingTest, AnUnwritableFolderStillEndsTheProgram) {

@@ -187,6 +187,24 @@ TEST_F(PauseMenuWorld, ThePausedTimeIsAddedToTheGameStartTime) {
     EXPECT_LE(Frame.GameStartTime, 1000 + paused);
 }
 
+TEST_F(PauseMenuWorld, ARunWhoseWindowLosesTheFocusPausesAndTheTitleDoesNot) {
+    // On the title screen a lost focus changes nothing, and is not kept for later.
+    Frame.GameState = GAME_STATE_TITLE;
+    PostInput({0, INPUT_FOCUS_LOST, 0, 0, 0, 0});
+    EXPECT_EQ(EndFrame(0), 0);
+    EXPECT_EQ(Pause.Frames, 0);
+    Frame.GameState = GAME_STATE_PLAYING;
+    EXPECT_EQ(EndFrame(0), 0);
+    EXPECT_EQ(Pause.Frames, 0);
+
+    // In a run the menu opens as Escape would open it; the player continues.
+    Script({Down(3, KEY_SPACE)});
+    PostInput({0, INPUT_FOCUS_LOST, 0, 0, 0, 0});
+    EXPECT_EQ(EndFrame(0), PAUSE_RESULT_CONTINUE);
+    EXPECT_EQ(Pause.Frames, 4);
+    EXPECT_EQ(Frame.GameState, GAME_STATE_PLAYING);
+}
+
 TEST_F(PauseMenuWorld, EscapeOutsideAGameDoesNotOpenTheMenu) {
     Frame.GameState = GAME_STATE_TITLE;
     Hold(KEY_ESCAPE);

@@ -70,7 +70,7 @@ TEST_F(Screenshots, SavesTheWholeDisplayInRealPixelsBeforeTheNotice) {
     EXPECT_EQ(LogLines(), want);
 }
 
-TEST_F(Screenshots, AFolderThatTakesNoFileIsLoggedAndStillNotified) {
+TEST_F(Screenshots, AFolderThatTakesNoFileIsLoggedAndNotifiedAsNotSaved) {
     SetHeadlessDateTime(2010, 11, 5, 14, 3, 22);
     const std::string name = "Ultra Merry Nimble Shrew (Screenshot_05 Nov 2010_140322).png";
     // A folder in the file's place stops the write even where permissions
@@ -85,7 +85,7 @@ TEST_F(Screenshots, AFolderThatTakesNoFileIsLoggedAndStillNotified) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4], "\tSaved Screenshot 0");
     ASSERT_EQ(Notices.Notifications.size(), 1u);
-    EXPECT_EQ(Notices.Notifications.front().txt, "Saved Screenshot");
+    EXPECT_EQ(Notices.Notifications.front().txt, "Screenshot not saved");
     EXPECT_EQ(CurrentDirectory(), tree.Game());
 }
 

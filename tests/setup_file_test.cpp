@@ -186,9 +186,13 @@ TEST_F(SetupFileTest, ChoosingSelectsAnExistingDriverAndLogsEitherWay) {
     Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 57;
     ChooseAudioDriver();
     CloseDebugLog();
+    // The log says which driver was asked for and which one plays instead.
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Debug.txt"),
-              "Setting Audio Driver\r\nSet Audio Driver\r\nSetting Audio Driver\r\nSet Audio Driver\r\n"
-              "Setting Audio Driver\r\nSet Audio Driver\r\n");
+              "Setting Audio Driver\r\nSet Audio Driver\r\n"
+              "Setting Audio Driver\r\n\tAudio driver No Such Driver could not be opened : using " + before +
+                  "\r\nSet Audio Driver\r\n"
+              "Setting Audio Driver\r\n\tAudio driver (none) could not be opened : using " + before +
+                  "\r\nSet Audio Driver\r\n");
 }
 
 TEST_F(SetupFileTest, TheDefaultsAreWrittenInTheFixedLayout) {

@@ -72,7 +72,7 @@ protected:
         EngineTestData = EngineTestState{};
         EngineTestData.MeasureFrameRate = OverloadedMachine;
         ProgramExit = ThrowExit;
-        Startup.HomeFolder = tree.Root();
+        Startup.DataFolder = tree.Files();
     }
     void TearDown() override {
         CloseDebugLog();
@@ -182,7 +182,8 @@ TEST_F(StartupTest, WeekNumberNamesTheFolderAndTheTitle) {
 TEST_F(StartupTest, AMissingDataTreeStillStartsWithoutALog) {
     TempTree bare("");
     std::filesystem::remove_all(bare.Files());
-    Startup.HomeFolder = bare.Root();
+    Startup.DataFolder = bare.Files();
+    ChangeDirectory(bare.Root());
     StartProgram();
     EXPECT_EQ(CurrentDirectory(), bare.Root()) << "failed folder changes leave the folder as it was";
     EXPECT_EQ(Logging.DebugLog, 0);

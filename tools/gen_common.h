@@ -133,6 +133,9 @@ void MakePictures(const std::string& dataDir, const Fonts& fonts, std::vector<Sh
 bool MakeAssetSheet(const std::vector<SheetEntry>& sheet, const Fonts& fonts, const std::string& path);
 bool MakeSoundEffects(const std::string& dataDir);
 bool MakeMusic(const std::string& dataDir);
+// The program's icon at every desktop size under iconDir/hicolor/, and the
+// window icon 266/icon.png.
+bool MakeIcons(const std::string& dataDir, const std::string& iconDir);
 
 // Shrew poses, drawn into a 64 x 64 cell whose top-left is the current origin.
 enum class ShrewEye { Open, Closed, Crossed };

@@ -1,6 +1,7 @@
 // shrew-assets: draws and synthesises every picture, sound and tune that the
 // game loads, into the data tree beside the program, plus an asset sheet that
-// shows every picture enlarged and labelled.
+// shows every picture enlarged and labelled, and the program's desktop icons
+// in icons/ beside the sheet.
 //
 //   shrew-assets DATA_DIR SHEET_PNG DISPLAY_FONT LABEL_FONT BOLD_FONT
 //
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
             std::vector<gen::SheetEntry> sheet;
             gen::MakeGameSprites(dataDir, sheet);
             gen::MakePictures(dataDir, fonts, sheet);
+            // The desktop's icons sit beside the asset sheet, outside the data tree.
+            const std::string iconDir = std::filesystem::path(sheetPath).parent_path().string() + "/icons";
+            if (!gen::MakeIcons(dataDir, iconDir)) {
+                std::fprintf(stderr, "cannot write the icons into %s\n", iconDir.c_str());
+                ok = false;
+            }
             if (!gen::MakeAssetSheet(sheet, fonts, sheetPath)) {
                 std::fprintf(stderr, "cannot write %s\n", sheetPath.c_str());
                 ok = false;

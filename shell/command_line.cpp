@@ -1,0 +1,113 @@
+// The command line. The checks run before the window opens, so a start that
+// cannot work says why in one line and ends with an honest status: 2 for a
+// refused argument, 1 for a missing data tree, game folder or display.
+#include "shell/command_line.h"
+
+#include "frame/game_info.h"
+#include "media/media.h"
+#include "shell/startup.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* PROGRAM_NAME = "nimble-shrew";
+
+// A folder given on the command line, absolute and with a trailing slash.
+std::string FolderPath(const std::string& folder) {
+    std::string path = folder;
+    if (path.empty() || path[0] != '/') path = CurrentDirectory() + path;
+    if (path.back() != '/') path += '/';
+    return path;
+}
+
+int Refuse(const std::string& message, int status) {
+    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, message.c_str());
+    return status;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size() && line.error.empty(); i++) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--data") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) line.error = "--data needs a folder";
+            else line.dataFolder = args[++i];
+        } else if (arg.rfind("--data=", 0) == 0) {
+            line.dataFolder = arg.substr(7);
+            if (line.dataFolder.empty()) line.error = "--data needs a folder";
+        } else if (!arg.empty() && arg[0] == '-') {
+            line.error = "unknown option '" + arg + "'";
+        } else {
+            line.error = "unexpected argument '" + arg + "'";
+        }
+    }
+    return line;
+}
+
+std::string CommandLineHelp() {
+    return std::string("Usage: ") + PROGRAM_NAME +
+           " [--data DIR]\n"
+           "Ultra Merry Nimble Shrew: hold Right to run, tap Up to jump the spikes, catch the coins.\n"
+           "\n"
+           "  --data DIR   read the game's data from DIR, the folder holding Common/ and " +
+           GameFolderName() +
+           "\n"
+           "  --help       show this help and leave\n"
+           "  --version    show the version and leave\n"
+           "\n"
+           "Without --data the game reads the Files/ folder beside the program (a build)\n"
+           "or the data it was installed with.\n";
+}
+
+std::string FindDataFolder(const std::string& requested, std::string& problem) {
+    std::vector<std::string> candidates;
+    if (!requested.empty()) {
+        candidates.push_back(FolderPath(requested));
+    } else {
+        candidates.push_back(ProgramDirectory() + "Files/");
+        candidates.push_back(ProgramDirectory() + SHREW_DATA_FROM_PROGRAM);
+    }
+    for (const std::string& folder : candidates) {
+        if (PathKind(folder) != 2) continue;
+        if (PathKind(folder + GameFolderName()) != 2) {
+            problem = "no game folder: " + folder + GameFolderName() + " does not exist";
+            return "";
+        }
+        return folder;
+    }
+    problem = "no data folder: " + candidates.front() + " does not exist";
+    if (candidates.size() > 1) problem = "no data folder: neither " + candidates[0] + " nor " + candidates[1] + " exists";
+    return "";
+}
+
+int RunFromCommandLine(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; i++) args.emplace_back(argv[i]);
+    const CommandLine line = ParseCommandLine(args);
+    if (!line.error.empty()) return Refuse(line.error + " (try --help)", 2);
+    if (line.help) {
+        std::fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("%s %s\n", PROGRAM_NAME, SHREW_VERSION);
+        return 0;
+    }
+
+    std::string problem;
+    const std::string data = FindDataFolder(line.dataFolder, problem);
+    if (data.empty()) return Refuse(problem, 1);
+    if (!DisplayAvailable())
+        return Refuse("no display: the game needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY is not set)", 1);
+
+    Startup.DataFolder = data;
+    CatchTerminationSignals();
+    RunProgram();
+}
