@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-yanone-kaffeesatz
   # tests
   googletest libgtest-dev xvfb xdotool x11-utils libgl1-mesa-dri imagemagick
+  # validators of the installed desktop entry and metainfo
+  desktop-file-utils appstream
 )
 
 missing=()
