@@ -151,7 +151,8 @@ int LockFile(const std::string& path, int waitMs) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return 0;
     // Polled rather than blocking, so a holder that never lets go costs a
-    // bounded wait instead of the program.
+    // bounded wait instead of the program. The holder is another process,
+    // so the wait is in real time, even on the headless back end.
     int waited = 0;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) waited = waitMs;
@@ -159,7 +160,7 @@ int LockFile(const std::string& path, int waitMs) {
             close(fd);
             return 0;
         }
-        SleepMs(LOCK_POLL_MS);
+        usleep(LOCK_POLL_MS * 1000);
         waited += LOCK_POLL_MS;
     }
     FILE* file = fdopen(fd, "r+b");

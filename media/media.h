@@ -276,8 +276,8 @@ int OpenWrite(const std::string& path);  // stream or 0; replaces the file
 int OpenReplacement(const std::string& path);  // stream or 0
 bool CommitReplacement(int stream);  // flushes to disk, closes, renames over the path; false (and the new file gone) on any failure
 // An advisory lock on path (created when missing), held until CloseStream.
-// Waits up to waitMs while another stream or process holds it; 0 when it
-// was not taken.
+// Waits up to waitMs of real time while another stream or process holds it;
+// 0 when it was not taken.
 int LockFile(const std::string& path, int waitMs);
 std::string ReadLine(int stream);  // up to LF or a zero byte; CR dropped
 void WriteLine(int stream, const std::string& text);  // text, CR, LF

@@ -15,6 +15,7 @@
 #include "scores/score_file.h"
 #include "shell/startup.h"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -191,6 +192,8 @@ TEST_F(RunnerGame, LettingGoOfRightKillsOnceTheScorePassesOne) {
         SCOPED_TRACE(c.heldFrames);
         ResetFrameModules();
         SetUp();
+        // Each case's run joins an empty history: a save brings in what the file holds.
+        std::filesystem::remove(tree.Game() + SCORE_FILE_NAME);
         if (c.heldFrames > 0) {
             Hold(KEY_RIGHT);
             ScriptInput({AfterFrame(c.heldFrames, INPUT_KEY_UP, KEY_RIGHT)});
