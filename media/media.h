@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -343,7 +344,7 @@ std::string GetField(const std::string& text, const std::string& separator, int 
 std::vector<std::string> GetFields(const std::string& text, const std::string& separator);
 // The value of upper-case hexadecimal digits; anything else counts as its
 // decimal digit value or 0. 32-bit arithmetic that wraps.
-int HexValue(const std::string& text);
+int HexValue(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Headless back end for tests: virtual clock, scripted input, in-memory

@@ -262,7 +262,7 @@ std::vector<std::string> GetFields(const std::string& text, const std::string& s
     return fields;
 }
 
-int HexValue(const std::string& text) {
+int HexValue(std::string_view text) {
     uint32_t value = 0;
     for (const char c : text) {
         uint32_t digit = 0;

@@ -25,6 +25,7 @@
 #include <cctype>
 #include <limits>
 #include <numeric>
+#include <string_view>
 #include <unordered_map>
 
 ScoreFileState ScoreFile;
@@ -125,14 +126,20 @@ struct JoinedHistory {
 bool JoinFileHistory(JoinedHistory& joined) {
     joined.runs = ScoreFile.LocalScores;
     joined.lines.assign(joined.runs.size(), std::string());
-    // Copies of each line this run has that the file has not shown yet, and a run written as it.
-    std::unordered_map<std::string, size_t> unmatched;
-    std::unordered_map<std::string, size_t> runWith;
+    for (size_t i = 0; i < joined.runs.size(); i++)
+        if (joined.runs[i].GameMode >= 0) joined.lines[i] = Scramble(ScoreLine(joined.runs[i]), "");
+    // Each line this run writes: the copies of it the file has not shown yet,
+    // and a run written as it. The lines stay put while the file is read.
+    struct Unmatched {
+        size_t copies = 0;
+        size_t run = 0;
+    };
+    std::unordered_map<std::string_view, Unmatched> unmatched;
+    unmatched.reserve(joined.runs.size());
     for (size_t i = 0; i < joined.runs.size(); i++) {
-        if (joined.runs[i].GameMode < 0) continue;
-        joined.lines[i] = Scramble(ScoreLine(joined.runs[i]), "");
-        unmatched[joined.lines[i]]++;
-        runWith.try_emplace(joined.lines[i], i);
+        if (joined.lines[i].empty()) continue;
+        Unmatched& entry = unmatched.try_emplace(joined.lines[i], Unmatched{0, i}).first->second;
+        entry.copies++;
     }
     std::unordered_map<std::string, size_t> keptUnmatched;
     for (const std::string& line : ScoreFile.KeptLines) keptUnmatched[line]++;
@@ -157,11 +164,11 @@ bool JoinFileHistory(JoinedHistory& joined) {
             match = unmatched.find(key);
         }
         if (match != unmatched.end()) {
-            if (match->second > 0) {
-                match->second--;
+            if (match->second.copies > 0) {
+                match->second.copies--;
                 return;
             }
-            record = joined.runs[runWith[key]];
+            record = joined.runs[match->second.run];
         }
         added.push_back(std::move(record));
         addedLines.push_back(std::move(key));
