@@ -20,6 +20,7 @@
 #include "scores/hiscores.h"
 #include "scores/login.h"
 #include "scores/name_entry.h"
+#include "scores/timestamps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -299,6 +300,19 @@ bool DecodeScoreLine(const std::string& line, Scores& record) {
     // Every line the program writes is a scramble; anything shorter than the
     // shortest one cannot be a record and decodes to "XXX".
     return ParseScoreLine(Unscramble(line, ""), record);
+}
+
+void AddPendingRun() {
+    if (!ScoreFile.PendingRun) return;
+    Scores record = *ScoreFile.PendingRun;
+    ScoreFile.PendingRun.reset();
+    record.Name = NameEntry.PlayerName;
+    record.Timestamp = MakeTimestamp("");
+    // The run as a load reads it, so that this copy and the file, and every
+    // other copy, agree on what the run's record text is.
+    ParseScoreLine(ScoreLine(record), record);
+    ScoreFile.LocalScores.push_back(std::move(record));
+    SortScores(ScoreFile.LocalScores);
 }
 
 void LoadScores() {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct ScoreFileState {
     // Hex lines that gave no record (damaged, or scrambled under another
     // key), written back unchanged after the records.
     std::vector<std::string> KeptLines;
+    // A finished run waiting for its name and time while the name entry is
+    // on screen; the closing screen stores it if the program closes then.
+    std::optional<Scores> PendingRun;
 };
 
 extern ScoreFileState ScoreFile;
@@ -70,6 +74,11 @@ bool ParseScoreLine(const std::string& plain, Scores& record);
 // Unscrambles one line of the file and reads it; false when it does not
 // decode or holds no record.
 bool DecodeScoreLine(const std::string& line, Scores& record);
+
+// Stamps the pending run with PlayerName and the time and adds it to
+// LocalScores as the file will give it back (a name's outer blanks go);
+// nothing when no run is pending.
+void AddPendingRun();
 
 // Reads the stored runs and login from the game folder (start-up, once).
 // A file that is there but cannot be read is logged and marked unreadable.
