@@ -28,6 +28,7 @@ test: build
 	@bash scripts/run-tests.sh $(BUILD) $(ASAN_BUILD) $(JOBS)
 
 bench: build
+	@$(BUILD)/bench/score_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
 
 clean:

@@ -14,5 +14,7 @@ constexpr int FIELD_CHAR_REFUSED = '|';
 bool FieldCharAccepted(int code);
 
 // One frame of editing: at most one typed character added, at most one
-// removed by Backspace, however many were typed or pressed.
-std::string EditLine(const std::string& text);
+// removed by Backspace, however many were typed or pressed. A character that
+// would complete `refused` at the end of the text is not added, so a text
+// that did not hold it never comes to.
+std::string EditLine(const std::string& text, const std::string& refused = "");

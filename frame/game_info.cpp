@@ -1,6 +1,8 @@
 // The game's names within its series.
 #include "frame/game_info.h"
 
+#include "media/media.h"
+
 #include <string>
 
 GameInfoState GameInfo;
@@ -8,6 +10,12 @@ GameInfoState GameInfo;
 std::string GameFolderName() {
     const std::string padded = "000" + std::to_string(GameInfo.WeekNumber);
     return padded.substr(padded.size() - 3) + "/";
+}
+
+bool InGameFolder() {
+    const std::string here = CurrentDirectory();
+    const std::string tail = "/" + GameFolderName();
+    return here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void BuildWindowTitle() {

@@ -20,5 +20,10 @@ extern GameInfoState GameInfo;
 // The game folder's name: the last three characters of "000" + WeekNumber, then "/".
 std::string GameFolderName();
 
+// True when the working folder is the game folder (so "../" is "Files/").
+// Without it the program writes nothing: going up from anywhere else would
+// land beside the program or above it.
+bool InGameFolder();
+
 // Builds WindowTitle from the week number and the title lines.
 void BuildWindowTitle();

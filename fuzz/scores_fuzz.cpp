@@ -2,11 +2,14 @@
 // as one line (scrambled and plain), through the codec, and as a whole
 // "nuscores.dat". Checks that what decodes re-encodes to the same record,
 // that the codec gives back what it scrambled, and that a loaded file saves
-// and loads back unchanged, the lines it could not read included. Built for
+// and loads back as the hiscore rules prune it, the lines it could not read
+// included. Built for
 // libFuzzer with clang, and linked with a small replay main for the corpus
 // test.
 #include "media/media.h"
+#include "frame/game_info.h"
 #include "scores/codec.h"
+#include "scores/hiscores.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "tests/program_records.h"
@@ -16,12 +19,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The folder the input is written to as the score file, with a trailing slash.
+// The game folder the input is written to as the score file, with a
+// trailing slash, and the private folder around it.
 std::string FuzzFolder;
+std::string FuzzRoot;
 
 void Require(bool condition, const char* what) {
     if (condition) return;
@@ -31,8 +37,9 @@ void Require(bool condition, const char* what) {
 
 void RemoveFuzzFolder() {
     std::remove((FuzzFolder + SCORE_FILE_NAME).c_str());
-    std::remove((FuzzFolder + SCORE_FILE_TEMP).c_str());
+    std::remove((FuzzFolder + SCORE_FILE_LOCK).c_str());
     rmdir(FuzzFolder.c_str());
+    rmdir(FuzzRoot.c_str());
 }
 
 bool SameRecord(const Scores& a, const Scores& b) {
@@ -69,11 +76,14 @@ void CheckFile(const std::string& bytes) {
     const std::string previous = CurrentDirectory();
     if (!ChangeDirectory(FuzzFolder)) std::abort();
     LoadScores();
-    const ScoreFileState loaded = ScoreFile;
+    ScoreFileState loaded = ScoreFile;
     for (const Scores& record : loaded.LocalScores) CheckRecord(record);
     for (size_t i = 1; i < loaded.LocalScores.size(); i++) {
         Require(loaded.LocalScores[i - 1].Timestamp >= loaded.LocalScores[i].Timestamp, "not newest first");
     }
+    // A save keeps what the hiscore screen would keep; the newest run stays.
+    const std::string newestName = loaded.LocalScores.empty() ? "" : loaded.LocalScores[0].Name;
+    PruneScores(loaded.LocalScores);
 
     Require(SaveScores(), "the score file could not be written");
     ScoreFile = ScoreFileState{};
@@ -89,7 +99,7 @@ void CheckFile(const std::string& bytes) {
     }
     // The file now starts with the newest run, which names the player.
     if (!loaded.LocalScores.empty()) {
-        Require(NameEntry.PlayerName == loaded.LocalScores[0].Name, "the player name is not the newest run's");
+        Require(NameEntry.PlayerName == newestName, "the player name is not the newest run's");
     }
 }
 
@@ -99,10 +109,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     UseHeadlessMedia();
     ResetMedia();
     BuildDefaultKey();
-    // A private folder, so the score file never lands where a real one lives.
+    // A private folder, so the score file never lands where a real one
+    // lives, with a game folder inside, where alone the scores are saved.
     char folder[] = "/tmp/shrew-scores-fuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
-    FuzzFolder = std::string(folder) + "/";
+    FuzzRoot = folder;
+    FuzzFolder = FuzzRoot + "/" + GameFolderName();
+    if (mkdir(FuzzFolder.c_str(), 0700) != 0) std::abort();
     std::atexit(RemoveFuzzFolder);
     return 0;
 }

@@ -16,7 +16,6 @@
 #include "media/media.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
-#include "scores/timestamps.h"
 
 #include <algorithm>
 #include <string>
@@ -243,21 +242,18 @@ void ShowGameOver() {
     Flip(-1);
 }
 
-void StoreRecord() {
+// The finished run's record but for its name and time, which it gets once
+// the name entry is over (or is cut short by the program closing).
+void HoldFinishedRun() {
     Scores record;
     record.Score = Runner.CurrentScore;
-    record.Timestamp = MakeTimestamp("");
     record.Badges = Runner.CurrentBadges;
-    record.Name = NameEntry.PlayerName;
     for (int slot = 1; slot < RUNNER_BEST_SLOTS; slot++) record.Best[slot] = Runner.GameBest[slot];
     record.Level = Runner.CurrentLevel;
     record.GameMode = Runner.Difficulty;
     record.GameFlags = Runner.CurrentGameFlags;
     record.Quit = Runner.Play.endReason == RUNNER_END_QUIT ? 1 : 0;
-    ScoreFile.LocalScores.push_back(record);
-    SortScores(ScoreFile.LocalScores);
-    // Written at once so that a crash later never loses a finished run.
-    SaveScores();
+    ScoreFile.PendingRun = record;
 }
 
 }  // namespace
@@ -336,7 +332,10 @@ void RunGame() {
     if (TunePlaying()) StopTune();
     SleepMs(1500);
     Frame.GameState = GAME_STATE_TITLE;
+    HoldFinishedRun();
     if (Runner.EnterNameHook != nullptr) Runner.EnterNameHook();
     else EnterName();
-    StoreRecord();
+    AddPendingRun();
+    // Written at once so that a crash later never loses a finished run.
+    SaveScores();
 }

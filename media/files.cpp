@@ -2,18 +2,63 @@
 // Streams are handles into Media.streams (slot 0 never used, freed slots
 // reused). Lines are bytes up to LF or a zero byte with every CR dropped, so
 // files written elsewhere with LF alone read the same; lines are written with
-// CR LF. Any handle, valid or not, is accepted.
+// CR LF. Any handle, valid or not, is accepted. A file is replaced whole
+// through a new file of its own beside it, and saves that several copies of
+// the program make to one file take turns through an advisory lock.
 #include "media/media_internal.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <random>
 
 namespace {
 
+// Names tried for a replacement's new file before giving up: each is random,
+// so only a folder full of planted names makes more than one necessary.
+constexpr int REPLACEMENT_NAME_TRIES = 16;
+// How often a wait for a lock looks again.
+constexpr int LOCK_POLL_MS = 5;
+
 // Paths with a zero byte would be cut short by the system; refuse them.
 bool UsablePath(const std::string& path) { return !path.empty() && path.find('\0') == std::string::npos; }
+
+// The headless back end's pretend permissions: a listed file name fails to open.
+bool HeadlessFault(const std::vector<std::string>& names, const std::string& path) {
+    if (!Media.headless || names.empty()) return false;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The folder part of a path with its trailing slash, "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A name for a replacement's new file: the file's own name, ".new-" and eight
+// random hex digits, so it is never a name anyone could have planted ahead.
+std::string ReplacementName(const std::string& path, std::random_device& random) {
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    std::string name = path + ".new-";
+    uint32_t bits = random();
+    for (int i = 0; i < 8; i++, bits >>= 4) name += HEX_DIGITS[bits & 15];
+    return name;
+}
+
+// Makes the folder's entry for a renamed file durable too.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
 
 TStream* StreamAt(int handle) {
     if (handle <= 0 || handle >= static_cast<int>(Media.streams.size())) return nullptr;
@@ -39,7 +84,7 @@ int AddStream(FILE* file, bool writing) {
 }  // namespace
 
 int OpenRead(const std::string& path) {
-    if (!UsablePath(path)) return 0;
+    if (!UsablePath(path) || HeadlessFault(Media.unreadableNames, path)) return 0;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return 0;
     // A folder opens for reading on Linux but yields nothing but errors.
@@ -52,16 +97,86 @@ int OpenRead(const std::string& path) {
 }
 
 int OpenWrite(const std::string& path) {
-    if (!UsablePath(path)) return 0;
+    if (!UsablePath(path) || HeadlessFault(Media.unwritableNames, path)) return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return 0;
     return AddStream(file, true);
 }
 
+int OpenReplacement(const std::string& path) {
+    if (!UsablePath(path) || HeadlessFault(Media.unwritableNames, path)) return 0;
+    std::random_device random;
+    for (int attempt = 0; attempt < REPLACEMENT_NAME_TRIES; attempt++) {
+        const std::string tempPath = ReplacementName(path, random);
+        // Exclusive: an existing name, a link included, is never opened.
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return 0;
+        }
+        FILE* file = fdopen(fd, "wb");
+        if (!file) {
+            close(fd);
+            unlink(tempPath.c_str());
+            return 0;
+        }
+        const int stream = AddStream(file, true);
+        Media.streams[static_cast<size_t>(stream)]->tempPath = tempPath;
+        Media.streams[static_cast<size_t>(stream)]->finalPath = path;
+        return stream;
+    }
+    return 0;
+}
+
+bool CommitReplacement(int stream) {
+    TStream* s = StreamAt(stream);
+    if (!s || s->finalPath.empty()) return false;
+    const std::string tempPath = s->tempPath;
+    const std::string finalPath = s->finalPath;
+    const bool flushed = FlushStream(stream, true);
+    // Closed as an ordinary stream: the new file stays for the rename.
+    s->tempPath.clear();
+    s->finalPath.clear();
+    const bool closed = CloseStream(stream);
+    if (!flushed || !closed || std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(finalPath));
+    return true;
+}
+
+int LockFile(const std::string& path, int waitMs) {
+    if (!UsablePath(path)) return 0;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return 0;
+    // Polled rather than blocking, so a holder that never lets go costs a
+    // bounded wait instead of the program. The holder is another process,
+    // so the wait is in real time, even on the headless back end.
+    int waited = 0;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) waited = waitMs;
+        if (waited >= waitMs) {
+            close(fd);
+            return 0;
+        }
+        usleep(LOCK_POLL_MS * 1000);
+        waited += LOCK_POLL_MS;
+    }
+    FILE* file = fdopen(fd, "r+b");
+    if (!file) {
+        close(fd);
+        return 0;
+    }
+    const int stream = AddStream(file, false);
+    Media.streams[static_cast<size_t>(stream)]->lock = true;
+    return stream;
+}
+
 std::string ReadLine(int stream) {
     TStream* s = StreamAt(stream);
     std::string line;
-    if (!s || s->writing) return line;
+    if (!s || s->writing || s->lock) return line;
     FILE* file = s->file;
     // Appending byte by byte keeps the cost linear in the line's length.
     for (int c = getc_unlocked(file); c != EOF && c != '\n' && c != 0; c = getc_unlocked(file))
@@ -71,14 +186,14 @@ std::string ReadLine(int stream) {
 
 void WriteLine(int stream, const std::string& text) {
     TStream* s = StreamAt(stream);
-    if (!s || !s->writing) return;
+    if (!s || !s->writing || s->lock) return;
     if (std::fwrite(text.data(), 1, text.size(), s->file) != text.size() || std::fwrite("\r\n", 1, 2, s->file) != 2)
         s->failed = true;
 }
 
 bool Eof(int stream) {
     TStream* s = StreamAt(stream);
-    if (!s || s->writing) return true;
+    if (!s || s->writing || s->lock) return true;
     int c = getc_unlocked(s->file);
     if (c == EOF) return true;
     ungetc(c, s->file);
@@ -95,7 +210,10 @@ bool CloseStream(int stream) {
     TStream* s = StreamAt(stream);
     if (!s) return false;
     bool ok = !s->failed;
+    // Closing the descriptor lets go of a lock.
     if (std::fclose(s->file) != 0) ok = false;
+    // A replacement closed without its commit is abandoned.
+    if (!s->tempPath.empty()) unlink(s->tempPath.c_str());
     Media.streams[static_cast<size_t>(stream)].reset();
     return ok;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -274,6 +275,16 @@ bool Playing(int channel);  // true while the sound plays or is paused mid-way
 
 int OpenRead(const std::string& path);  // stream or 0
 int OpenWrite(const std::string& path);  // stream or 0; replaces the file
+// Replacing a file whole: the stream writes a new file beside path under a
+// name no other file has, created exclusively, so no link or folder planted
+// there can redirect it. CommitReplacement puts it in path's place; closing
+// the stream without committing removes it, and the old file stays as it was.
+int OpenReplacement(const std::string& path);  // stream or 0
+bool CommitReplacement(int stream);  // flushes to disk, closes, renames over the path; false (and the new file gone) on any failure
+// An advisory lock on path (created when missing), held until CloseStream.
+// Waits up to waitMs of real time while another stream or process holds it;
+// 0 when it was not taken.
+int LockFile(const std::string& path, int waitMs);
 std::string ReadLine(int stream);  // up to LF or a zero byte; CR dropped
 void WriteLine(int stream, const std::string& text);  // text, CR, LF
 bool Eof(int stream);  // nothing more to read
@@ -334,9 +345,11 @@ inline const char* const FIELD_END = "-+-";
 // Field n (1-based; n <= 1 gives the first) of the trimmed text split at
 // separator, or "-+-" when the text has fewer than n fields.
 std::string GetField(const std::string& text, const std::string& separator, int n);
+// Every field GetField gives for n = 1, 2, ... in one pass: element n - 1 is field n.
+std::vector<std::string> GetFields(const std::string& text, const std::string& separator);
 // The value of upper-case hexadecimal digits; anything else counts as its
 // decimal digit value or 0. 32-bit arithmetic that wraps.
-int HexValue(const std::string& text);
+int HexValue(std::string_view text);
 
 // ---------------------------------------------------------------------------
 // Headless back end for tests: virtual clock, scripted input, in-memory
@@ -354,6 +367,10 @@ void SetHeadlessJoysticks(const std::vector<THeadlessJoystick>& joysticks);  // 
 void SetHeadlessAudioOutputs(const std::vector<std::string>& outputs);  // SDL back ends ("alsa", ...) and "openal" that pretend to open
 void ScriptInput(const std::vector<TInputEvent>& events);  // delivered when Flip count reaches each frame
 void ScriptInputByClock(const std::vector<TTimedInput>& events);  // delivered by any pump once the virtual clock reaches each time
+// File names (the last part of a path) that cannot be opened, as a file
+// without permission: for reading (OpenRead), or for writing (OpenWrite and
+// OpenReplacement). Only on the headless back end; ResetMedia clears them.
+void SetHeadlessFileFaults(const std::vector<std::string>& unreadable, const std::vector<std::string>& unwritable);
 int FlipCount();  // Flips since the media layer was reset
 const std::vector<TAudioRecord>& AudioRecords();  // what the recording driver kept
 void ClearAudioRecords();  // forgets the records

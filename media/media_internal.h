@@ -126,6 +126,12 @@ struct TStream {
     FILE* file = nullptr;
     bool writing = false;
     bool failed = false;
+    // A replacement: the new file written under tempPath, renamed over
+    // finalPath by CommitReplacement and removed when closed uncommitted.
+    std::string tempPath;
+    std::string finalPath;
+    // A held lock: nothing is read or written through it.
+    bool lock = false;
 };
 
 struct TJoystick {
@@ -215,6 +221,9 @@ struct MediaState {
     size_t scriptNext = 0;
     std::vector<TTimedInput> clockScript;
     size_t clockScriptNext = 0;
+    // File names whose opening fails as a file without permission would.
+    std::vector<std::string> unreadableNames;
+    std::vector<std::string> unwritableNames;
 
     // Random generator
     int32_t randomState = 4660;

@@ -37,8 +37,8 @@ void UseRealMedia() {
 void ResetMedia() {
     CloseDisplay();
     ResetAudio();
-    for (auto& s : Media.streams)
-        if (s && s->file) std::fclose(s->file);
+    // Closing removes the new file of a replacement never committed.
+    for (size_t i = 1; i < Media.streams.size(); i++) CloseStream(static_cast<int>(i));
     const TPlatformDriver* platform = Media.platform;
     bool platformReady = Media.platformReady;
     bool headless = Media.headless;
@@ -81,6 +81,11 @@ void ScriptInput(const std::vector<TInputEvent>& events) {
 void ScriptInputByClock(const std::vector<TTimedInput>& events) {
     Media.clockScript = events;
     Media.clockScriptNext = 0;
+}
+
+void SetHeadlessFileFaults(const std::vector<std::string>& unreadable, const std::vector<std::string>& unwritable) {
+    Media.unreadableNames = unreadable;
+    Media.unwritableNames = unwritable;
 }
 
 int FlipCount() { return Media.flipCount; }

@@ -244,7 +244,25 @@ std::string GetField(const std::string& text, const std::string& separator, int 
     return trimmed.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-int HexValue(const std::string& text) {
+std::vector<std::string> GetFields(const std::string& text, const std::string& separator) {
+    const std::string trimmed = Trim(text);
+    std::vector<std::string> fields;
+    if (separator.empty()) {
+        fields.push_back(trimmed);
+        return fields;
+    }
+    size_t start = 0;
+    while (true) {
+        const size_t at = trimmed.find(separator, start);
+        if (at == std::string::npos) break;
+        fields.push_back(trimmed.substr(start, at - start));
+        start = at + separator.size();
+    }
+    fields.push_back(trimmed.substr(start));
+    return fields;
+}
+
+int HexValue(std::string_view text) {
     uint32_t value = 0;
     for (const char c : text) {
         uint32_t digit = 0;

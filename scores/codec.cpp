@@ -32,8 +32,11 @@ unsigned char KeyCode(const std::string& key, size_t i) {
 }
 
 void XorWithKey(std::string& text, const std::string& key) {
-    for (size_t i = 0; i < text.size(); i++) {
-        text[i] = static_cast<char>(static_cast<unsigned char>(text[i]) ^ KeyCode(key, i + 1));
+    // KeyCode(key, i + 1) for every index i, stepped instead of divided.
+    size_t k = 1 % key.size();
+    for (char& c : text) {
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key[k]));
+        if (++k == key.size()) k = 0;
     }
 }
 
@@ -94,8 +97,9 @@ std::string Unscramble(const std::string& text, const std::string& key) {
     const std::string& useKey = EffectiveKey(key);
     std::string outer;
     outer.reserve(text.size() / 2);
+    const std::string_view digits = text;
     for (size_t i = 0; i + 1 < text.size(); i += 2) {
-        const int value = HexValue(text.substr(i, 2));
+        const int value = HexValue(digits.substr(i, 2));
         outer += static_cast<char>((value & 255) ^ KeyCode(useKey, i / 2 + 1));
     }
     std::string inner;

@@ -10,8 +10,11 @@
 #include "media/media.h"
 #include "scores/timestamps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <utility>
 
 HiscoreState Hiscores;
@@ -38,19 +41,16 @@ int64_t GraphHeight(int64_t score, int64_t maxScore) {
     return static_cast<int64_t>(s);
 }
 
-// Fills Hiscores.TopTable with list indices, highest Score first; of equal
-// scores the one earlier in the list (the newer run) stays above. Returns
-// maxScore, the graph's full height, never 0. It keeps all 64 bits: cut to 32
-// bits, a score of 2^31 or more (the table shows 12 digits) would turn it
-// negative or 0 and throw every point of the graph off its area.
-int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int flags) {
-    auto& table = Hiscores.TopTable;
+using RunTable = std::array<int, HISCORE_TABLE_ROWS + 1>;
+
+// The table of the best runs among `runs` (indices into list, in list
+// order): slots 1..25 hold indices, highest Score first; of equal scores the
+// one earlier in the list (the newer run) stays above.
+RunTable BestRuns(const std::vector<Scores>& list, const std::vector<size_t>& runs) {
+    RunTable table;
     table.fill(NO_RECORD);
-    int64_t maxScore = 0;
-    for (size_t i = 0; i < list.size(); i++) {
+    for (const size_t i : runs) {
         const Scores& r = list[i];
-        if (!Matches(r, mode, level, flags)) continue;
-        if (r.Score > maxScore) maxScore = r.Score;
         int freeSlot = 0;
         int pos = 0;
         for (int j = HISCORE_TABLE_ROWS; j >= 1; j--) {
@@ -66,6 +66,23 @@ int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int fl
         }
         table[static_cast<size_t>(pos)] = static_cast<int>(i);
     }
+    return table;
+}
+
+// Fills Hiscores.TopTable with the matching runs' indices, best first.
+// Returns maxScore, the graph's full height, never 0. It keeps all 64 bits:
+// cut to 32 bits, a score of 2^31 or more (the table shows 12 digits) would
+// turn it negative or 0 and throw every point of the graph off its area.
+int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int flags) {
+    std::vector<size_t> runs;
+    int64_t maxScore = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        const Scores& r = list[i];
+        if (!Matches(r, mode, level, flags)) continue;
+        if (r.Score > maxScore) maxScore = r.Score;
+        runs.push_back(i);
+    }
+    Hiscores.TopTable = BestRuns(list, runs);
     if (maxScore == 0) maxScore = 1;
     return maxScore;
 }
@@ -189,6 +206,31 @@ void PruneRecords(std::vector<Scores>& list, const std::vector<bool>& doomed) {
 }
 
 }  // namespace
+
+std::vector<bool> ScoresToPrune(const std::vector<Scores>& list) {
+    // Each filter's runs in list order.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<size_t>> filters;
+    for (size_t i = 0; i < list.size(); i++) filters[{list[i].Level, list[i].GameMode, list[i].GameFlags}].push_back(i);
+    std::vector<bool> doomed(list.size(), false);
+    for (const auto& [filter, runs] : filters) {
+        if (runs.size() <= static_cast<size_t>(HISCORE_KEPT_RUNS)) continue;
+        const RunTable best = BestRuns(list, runs);
+        for (size_t n = HISCORE_KEPT_RUNS; n < runs.size(); n++)
+            doomed[runs[n]] = std::find(best.begin() + 1, best.end(), static_cast<int>(runs[n])) == best.end();
+    }
+    return doomed;
+}
+
+void PruneScores(std::vector<Scores>& list) {
+    const std::vector<bool> doomed = ScoresToPrune(list);
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (doomed[i]) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        kept++;
+    }
+    list.resize(kept);
+}
 
 int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible) {
     const bool shown = visible != 0;

@@ -49,3 +49,10 @@ extern HiscoreState Hiscores;
 // table and details and prunes the list. Returns the low 32 bits of the best
 // matching Score, 0 when none matches.
 int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible);
+
+// The runs of a newest-first list that the shown table of their own filter
+// would prune: every filter keeps its 50 newest runs and its 25 best.
+std::vector<bool> ScoresToPrune(const std::vector<Scores>& list);
+
+// Removes from a newest-first list what ScoresToPrune marks.
+void PruneScores(std::vector<Scores>& list);

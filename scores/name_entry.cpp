@@ -8,6 +8,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "media/media.h"
+#include "scores/score_file.h"
 
 NameEntryState NameEntry;
 
@@ -34,13 +35,16 @@ void EnterName() {
     FlushInput();
     WaitForFinishInputReleased();
 
+    NameEntry.Open = true;
+    NameEntry.OfferedName = NameEntry.PlayerName;
     const int centreX = Display.VirtualWidth / 2;
     const int centreY = Display.VirtualHeight / 2;
     bool finished = false;
     while (!finished) {
         Cls();
         DrawBackground();
-        NameEntry.PlayerName = EditLine(NameEntry.PlayerName);
+        // A name holding the separator would read back as another record.
+        NameEntry.PlayerName = EditLine(NameEntry.PlayerName, SCORE_BEST_SEPARATOR);
 
         SetColourAlpha(0, 255, 0, KEEP_ALPHA);
         SetDrawFont(Assets.Fonts[FONT_LARGE]);
@@ -56,7 +60,14 @@ void EnterName() {
         finished = KeyHitCount(KEY_RETURN) > 0 || MouseIsDown(1) || KeyIsDown(KEY_ESCAPE);
         EndFrame(1);
     }
+    NameEntry.Open = false;
 
     SeedRandom(Millis());
     WaitForFinishInputReleased();
+}
+
+void InterruptNameEntry() {
+    if (!NameEntry.Open) return;
+    if (NameEntry.PlayerName.empty()) NameEntry.PlayerName = NameEntry.OfferedName;
+    NameEntry.Open = false;
 }

@@ -14,9 +14,17 @@ struct NameEntryState {
     // The name new score records get: offered and edited by the entry, and
     // taken from the newest stored run when the score file is read.
     std::string PlayerName = "Player";
+    // True while the entry is on screen, and the name it offered.
+    bool Open = false;
+    std::string OfferedName;
 };
 
 extern NameEntryState NameEntry;
 
-// The name entry screen; edits PlayerName.
+// The name entry screen; edits PlayerName. A typed character that would put
+// the score file's record separator into the name is refused.
 void EnterName();
+
+// The program closes while the entry is on screen: the name as typed so far
+// stays the player's name, or the offered one when the field is empty.
+void InterruptNameEntry();

@@ -6,20 +6,28 @@
 // written back unchanged after the records, so a save never destroys what
 // this run could not read (a file brought over from another week's folder,
 // under another key, comes through whole); other junk is dropped. A file
-// that is there but cannot be read at all is never replaced. Saving writes a
-// temporary file in the game folder and renames it over the old one, so an
-// interrupted save leaves the previous file whole.
+// that is there but cannot be read at all is never replaced. Copies of the
+// program may share the game folder: a save takes the lock beside the file,
+// reads it again and adds what this run has that it lacks, so each copy's
+// runs survive the others' saves. The new file is written beside the old one
+// and renamed over it, so an interrupted save leaves the previous file whole.
 #include "scores/score_file.h"
 
 #include "frame/debug_log.h"
+#include "frame/game_info.h"
 #include "media/media.h"
 #include "scores/codec.h"
+#include "scores/hiscores.h"
 #include "scores/login.h"
 #include "scores/name_entry.h"
+#include "scores/timestamps.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 ScoreFileState ScoreFile;
 
@@ -81,6 +89,158 @@ std::string LoginLine() {
     return Scramble(Login.UserName + "|" + Login.UserPassword, Login.CredentialKey);
 }
 
+bool NewerRun(const Scores& a, const Scores& b) { return a.Timestamp > b.Timestamp; }
+
+constexpr int SCORE_READ_MISSING = 0;
+constexpr int SCORE_READ_DONE = 1;
+constexpr int SCORE_READ_FAILED = 2;
+
+// Reads the file of the working folder: its first line to onLogin, then every
+// further line to onLine (at least one, as an empty file gives one empty
+// line). SCORE_READ_FAILED when it is there but could not be opened, or its
+// reading failed part way.
+template <typename OnLogin, typename OnLine>
+int ReadScoreFile(OnLogin onLogin, OnLine onLine) {
+    if (PathKind(SCORE_FILE_NAME) == 0) return SCORE_READ_MISSING;
+    const int stream = OpenRead(SCORE_FILE_NAME);
+    if (stream == 0) return SCORE_READ_FAILED;
+    onLogin(ReadLine(stream));
+    do {
+        onLine(ReadLine(stream));
+    } while (!Eof(stream));
+    const bool failed = StreamFailed(stream);
+    CloseStream(stream);
+    return failed ? SCORE_READ_FAILED : SCORE_READ_DONE;
+}
+
+// What the file holds now joined with this run's history, and its lines.
+struct JoinedHistory {
+    std::vector<Scores> runs;
+    std::vector<std::string> lines;  // each run's scrambled line; empty for runs never written
+    std::vector<std::string> keptLines;
+};
+
+// Reads the file again and adds to this run's history what it lacks: runs
+// (the same run is the same line, as a record text always scrambles alike)
+// and kept lines, as many copies of each as the file has beyond this run's.
+// False when the file is there but could not be read.
+bool JoinFileHistory(JoinedHistory& joined) {
+    joined.runs = ScoreFile.LocalScores;
+    joined.lines.assign(joined.runs.size(), std::string());
+    for (size_t i = 0; i < joined.runs.size(); i++)
+        if (joined.runs[i].GameMode >= 0) joined.lines[i] = Scramble(ScoreLine(joined.runs[i]), "");
+    // Each line this run writes: the copies of it the file has not shown yet,
+    // and a run written as it. The lines stay put while the file is read.
+    struct Unmatched {
+        size_t copies = 0;
+        size_t run = 0;
+    };
+    std::unordered_map<std::string_view, Unmatched> unmatched;
+    unmatched.reserve(joined.runs.size());
+    for (size_t i = 0; i < joined.runs.size(); i++) {
+        if (joined.lines[i].empty()) continue;
+        Unmatched& entry = unmatched.try_emplace(joined.lines[i], Unmatched{0, i}).first->second;
+        entry.copies++;
+    }
+    std::unordered_map<std::string, size_t> keptUnmatched;
+    for (const std::string& line : ScoreFile.KeptLines) keptUnmatched[line]++;
+
+    std::vector<Scores> added;
+    std::vector<std::string> addedLines;
+    const int read = ReadScoreFile([](const std::string&) {}, [&](const std::string& line) {
+        Scores record;
+        std::string key = line;
+        auto match = unmatched.find(key);
+        // Only a line this run would not write itself needs decoding: a new
+        // run, or a run of this history written another way.
+        if (match == unmatched.end()) {
+            if (!DecodeScoreLine(line, record)) {
+                if (!WorthKeeping(line)) return;
+                joined.keptLines.push_back(line);
+                auto kept = keptUnmatched.find(line);
+                if (kept != keptUnmatched.end() && kept->second > 0) kept->second--;
+                return;
+            }
+            key = Scramble(ScoreLine(record), "");
+            match = unmatched.find(key);
+        }
+        if (match != unmatched.end()) {
+            if (match->second.copies > 0) {
+                match->second.copies--;
+                return;
+            }
+            record = joined.runs[match->second.run];
+        }
+        added.push_back(std::move(record));
+        addedLines.push_back(std::move(key));
+    });
+    if (read == SCORE_READ_FAILED) return false;
+
+    for (size_t i = 0; i < added.size(); i++) {
+        joined.runs.push_back(std::move(added[i]));
+        joined.lines.push_back(std::move(addedLines[i]));
+    }
+    for (const std::string& line : ScoreFile.KeptLines) {
+        auto kept = keptUnmatched.find(line);
+        if (kept->second == 0) continue;
+        kept->second--;
+        joined.keptLines.push_back(line);
+    }
+    return true;
+}
+
+// Puts the history newest first and drops what the hiscore rules prune.
+void SortAndPrune(JoinedHistory& joined) {
+    std::vector<size_t> order(joined.runs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&joined](size_t a, size_t b) { return NewerRun(joined.runs[a], joined.runs[b]); });
+    std::vector<Scores> runs;
+    std::vector<std::string> lines;
+    runs.reserve(order.size());
+    lines.reserve(order.size());
+    for (const size_t i : order) {
+        runs.push_back(std::move(joined.runs[i]));
+        lines.push_back(std::move(joined.lines[i]));
+    }
+    const std::vector<bool> doomed = ScoresToPrune(runs);
+    joined.runs.clear();
+    joined.lines.clear();
+    for (size_t i = 0; i < runs.size(); i++) {
+        if (doomed[i]) continue;
+        joined.runs.push_back(std::move(runs[i]));
+        joined.lines.push_back(std::move(lines[i]));
+    }
+}
+
+// The merge and the write of a save, under its lock.
+bool MergeAndWrite() {
+    JoinedHistory joined;
+    if (!JoinFileHistory(joined)) {
+        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be read");
+        return false;
+    }
+    SortAndPrune(joined);
+
+    const int stream = OpenReplacement(SCORE_FILE_NAME);
+    if (stream == 0) {
+        LogLine(std::string("\tScores not saved : a new ") + SCORE_FILE_NAME + " could not be created");
+        return false;
+    }
+    WriteLine(stream, LoginLine());
+    for (const std::string& line : joined.lines)
+        if (!line.empty()) WriteLine(stream, line);
+    for (const std::string& line : joined.keptLines) WriteLine(stream, line);
+    // The old file is replaced only by a complete new one on disk.
+    if (!CommitReplacement(stream)) {
+        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be written");
+        return false;
+    }
+    ScoreFile.LocalScores = std::move(joined.runs);
+    ScoreFile.KeptLines = std::move(joined.keptLines);
+    return true;
+}
+
 }  // namespace
 
 int Scores::Compare(const Scores& other) const {
@@ -97,8 +257,7 @@ void SortScores(std::vector<Scores>& list) {
     // Compare keeps only 32 bits of the difference, which is no consistent
     // order for timestamps far apart (a damaged or foreign file); the full
     // timestamps give the same newest-first order wherever Compare is sound.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Scores& a, const Scores& b) { return a.Timestamp > b.Timestamp; });
+    std::stable_sort(list.begin(), list.end(), NewerRun);
 }
 
 std::string ScoreLine(const Scores& record) {
@@ -114,21 +273,26 @@ std::string ScoreLine(const Scores& record) {
 }
 
 bool ParseScoreLine(const std::string& plain, Scores& record) {
-    const std::string main = GetField(plain, SCORE_BEST_SEPARATOR, 1);
-    const std::string best = GetField(plain, SCORE_BEST_SEPARATOR, 2);
+    // The fields are cut once, each as GetField would give it.
+    const std::vector<std::string> parts = GetFields(plain, SCORE_BEST_SEPARATOR);
+    const std::string& main = parts[0];
     if (main.find('|') == std::string::npos) return false;
-    auto mainFields = [&main](int n) { return GetField(main, "|", n); };
-    auto bestFields = [&best](int n) { return GetField(best, "|", n); };
+    const std::vector<std::string> mainFields = GetFields(main, "|");
+    const std::vector<std::string> bestFields =
+        parts.size() > 1 ? GetFields(parts[1], "|") : std::vector<std::string>{FIELD_END};
+    auto field = [](const std::vector<std::string>& fields, size_t n) -> std::string {
+        return n <= fields.size() ? fields[n - 1] : std::string(FIELD_END);
+    };
     record = Scores{};
-    record.Score = ToInt64(mainFields(1));
-    record.Name = Trim(mainFields(2));
-    record.Badges = AbsoluteField(mainFields(3));
-    record.Timestamp = ToInt64(mainFields(4));
-    record.Level = AbsoluteField(mainFields(5));
-    record.GameMode = AbsoluteField(mainFields(6));
-    record.GameFlags = AbsoluteField(mainFields(7));
-    record.Quit = AbsoluteField(mainFields(8));
-    for (int k = 1; k <= 30; k++) record.Best[static_cast<size_t>(k)] = AbsoluteField(bestFields(k));
+    record.Score = ToInt64(field(mainFields, 1));
+    record.Name = Trim(field(mainFields, 2));
+    record.Badges = AbsoluteField(field(mainFields, 3));
+    record.Timestamp = ToInt64(field(mainFields, 4));
+    record.Level = AbsoluteField(field(mainFields, 5));
+    record.GameMode = AbsoluteField(field(mainFields, 6));
+    record.GameFlags = AbsoluteField(field(mainFields, 7));
+    record.Quit = AbsoluteField(field(mainFields, 8));
+    for (size_t k = 1; k <= 30; k++) record.Best[k] = AbsoluteField(field(bestFields, k));
     return true;
 }
 
@@ -138,75 +302,69 @@ bool DecodeScoreLine(const std::string& line, Scores& record) {
     return ParseScoreLine(Unscramble(line, ""), record);
 }
 
+void AddPendingRun() {
+    if (!ScoreFile.PendingRun) return;
+    Scores record = *ScoreFile.PendingRun;
+    ScoreFile.PendingRun.reset();
+    record.Name = NameEntry.PlayerName;
+    record.Timestamp = MakeTimestamp("");
+    // The run as a load reads it, so that this copy and the file, and every
+    // other copy, agree on what the run's record text is.
+    ParseScoreLine(ScoreLine(record), record);
+    ScoreFile.LocalScores.push_back(std::move(record));
+    SortScores(ScoreFile.LocalScores);
+}
+
 void LoadScores() {
     ScoreFile.FileUnreadable = false;
     ScoreFile.KeptLoginLine.clear();
     ScoreFile.KeptLines.clear();
-    if (PathKind(SCORE_FILE_NAME) == 0) return;
-    const int stream = OpenRead(SCORE_FILE_NAME);
-    // A file that cannot be read leaves the history and login as they are,
-    // and is itself left alone by every save of this run.
-    if (stream == 0) {
-        MarkUnreadable();
-        return;
-    }
-
-    const std::string loginLine = ReadLine(stream);
-    const std::string credentials = Unscramble(loginLine, Login.CredentialKey);
-    Login.UserName = GetField(credentials, "|", 1);
-    Login.UserPassword = GetField(credentials, "|", 2);
-    if (credentials == SCRAMBLE_FAILED && WorthKeeping(loginLine)) ScoreFile.KeptLoginLine = loginLine;
-
-    ScoreFile.LocalScores.clear();
-    ScoreFile.RecordCount = 0;
-    do {
-        const std::string line = ReadLine(stream);
-        Scores record;
-        if (DecodeScoreLine(line, record)) {
-            if (ScoreFile.RecordCount == 0) NameEntry.PlayerName = record.Name;
-            ScoreFile.RecordCount++;
-            ScoreFile.LocalScores.push_back(std::move(record));
-        } else if (WorthKeeping(line)) {
-            ScoreFile.KeptLines.push_back(line);
-        }
-    } while (!Eof(stream));
-    // A read that failed part way leaves the rest of the history unseen.
-    if (StreamFailed(stream)) {
-        MarkUnreadable();
-    }
-    SortScores(ScoreFile.LocalScores);
-    CloseStream(stream);
+    bool started = false;
+    const int read = ReadScoreFile(
+        [&started](const std::string& loginLine) {
+            started = true;
+            const std::string credentials = Unscramble(loginLine, Login.CredentialKey);
+            Login.UserName = GetField(credentials, "|", 1);
+            Login.UserPassword = GetField(credentials, "|", 2);
+            if (credentials == SCRAMBLE_FAILED && WorthKeeping(loginLine)) ScoreFile.KeptLoginLine = loginLine;
+            ScoreFile.LocalScores.clear();
+            ScoreFile.RecordCount = 0;
+        },
+        [](const std::string& line) {
+            Scores record;
+            if (DecodeScoreLine(line, record)) {
+                if (ScoreFile.RecordCount == 0) NameEntry.PlayerName = record.Name;
+                ScoreFile.RecordCount++;
+                ScoreFile.LocalScores.push_back(std::move(record));
+            } else if (WorthKeeping(line)) {
+                ScoreFile.KeptLines.push_back(line);
+            }
+        });
+    // A file that cannot be read leaves the history and login as they are, and
+    // one whose reading failed part way leaves the rest unseen: either way the
+    // file is left alone by every save of this run.
+    if (read == SCORE_READ_FAILED) MarkUnreadable();
+    if (started) SortScores(ScoreFile.LocalScores);
 }
 
 bool SaveScores() {
+    // Anywhere but the game folder the file would land where no start reads it.
+    if (!InGameFolder()) {
+        LogLine(std::string("\tScores not saved : no game folder ") + GameFolderName());
+        return false;
+    }
     // Replacing a file this run could not read would leave only this run's
     // games. Once it is gone (removed by hand) there is nothing to lose.
     if (ScoreFile.FileUnreadable && PathKind(SCORE_FILE_NAME) != 0) {
         LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be read");
         return false;
     }
-
-    const int stream = OpenWrite(SCORE_FILE_TEMP);
-    if (stream == 0) {
-        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_TEMP + " could not be created");
-        return false;
-    }
-
-    WriteLine(stream, LoginLine());
-    SortScores(ScoreFile.LocalScores);
-    for (const Scores& record : ScoreFile.LocalScores) {
-        if (record.GameMode < 0) continue;
-        WriteLine(stream, Scramble(ScoreLine(record), ""));
-    }
-    for (const std::string& line : ScoreFile.KeptLines) WriteLine(stream, line);
-
-    // The old file is replaced only by a complete new one on disk.
-    const bool flushed = FlushStream(stream, true);
-    const bool closed = CloseStream(stream);
-    if (!flushed || !closed || !RenameFile(SCORE_FILE_TEMP, SCORE_FILE_NAME)) {
-        RemoveFile(SCORE_FILE_TEMP);
-        LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be written");
-        return false;
-    }
-    return true;
+    // Another copy's save in between the reading and the writing would be
+    // lost, so saves take turns. Without the lock (a folder where it cannot
+    // be made, a copy that holds it far too long) the save still merges what
+    // the file holds now.
+    const int lock = LockFile(SCORE_FILE_LOCK, SCORE_LOCK_WAIT_MS);
+    const bool saved = MergeAndWrite();
+    CloseStream(lock);
+    return saved;
 }

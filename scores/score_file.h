@@ -4,15 +4,20 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Separates a score line's main fields from its Best values.
 inline const std::string SCORE_BEST_SEPARATOR = ";]*-\xA3?R58kS8%";
 
-// The score file's name, and the file a save writes before it replaces it.
+// The score file's name, and the lock file beside it that copies of the
+// program sharing the game folder take turns with.
 inline const char* const SCORE_FILE_NAME = "nuscores.dat";
-inline const char* const SCORE_FILE_TEMP = "nuscores.tmp";
+inline const char* const SCORE_FILE_LOCK = "nuscores.lock";
+// How long a save waits for another copy's save to finish before it goes
+// on without the lock.
+constexpr int SCORE_LOCK_WAIT_MS = 5000;
 
 // One finished run.
 struct Scores {
@@ -47,6 +52,9 @@ struct ScoreFileState {
     // Hex lines that gave no record (damaged, or scrambled under another
     // key), written back unchanged after the records.
     std::vector<std::string> KeptLines;
+    // A finished run waiting for its name and time while the name entry is
+    // on screen; the closing screen stores it if the program closes then.
+    std::optional<Scores> PendingRun;
 };
 
 extern ScoreFileState ScoreFile;
@@ -67,12 +75,22 @@ bool ParseScoreLine(const std::string& plain, Scores& record);
 // decode or holds no record.
 bool DecodeScoreLine(const std::string& line, Scores& record);
 
+// Stamps the pending run with PlayerName and the time and adds it to
+// LocalScores as the file will give it back (a name's outer blanks go);
+// nothing when no run is pending.
+void AddPendingRun();
+
 // Reads the stored runs and login from the game folder (start-up, once).
 // A file that is there but cannot be read is logged and marked unreadable.
 void LoadScores();
 
-// Writes the login, the runs and the kept lines to the game folder, replacing
-// the file in one step; false (and the old file kept) when it could not be
-// written or was unreadable at the last load. Called at closing and right
-// after every finished run.
+// Saves into the game folder what this run adds to the file. Under the lock,
+// reads the file again, adds the runs and kept lines this run has that it
+// lacks (a run is the same run when its record text is the same), prunes
+// the whole history as the hiscore screen would, and replaces the file in one
+// step with the login, the runs and the kept lines. The merged history
+// becomes LocalScores. False (and the old file kept) when it could not be
+// written, could not be read now or at the last load, or when the working
+// folder is not the game folder. Called at closing and right after every
+// finished run.
 bool SaveScores();

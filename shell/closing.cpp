@@ -9,6 +9,7 @@
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "media/media.h"
+#include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "shell/setup_file.h"
 
@@ -42,6 +43,10 @@ const ClosingLine CLOSING_LINES[] = {
 
 void SaveAndSayGoodbye() {
     WriteSetupFile();
+    // A close during the name entry stores the finished run first, under the
+    // name as typed so far.
+    InterruptNameEntry();
+    AddPendingRun();
     SaveScores();
     LogLine("Closing Up");
     LogLine("");

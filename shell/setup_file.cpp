@@ -62,13 +62,6 @@ bool StartsWithUpper(const std::string& name, const std::string& prefix) {
     return Upper(name.substr(0, prefix.size())) == prefix;
 }
 
-// True when the working folder is the game folder, so that "../" is "Files/".
-bool InGameFolder() {
-    const std::string here = CurrentDirectory();
-    const std::string tail = "/" + GameFolderName();
-    return here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 }  // namespace
 
 void ApplySetupLine(const std::string& line) {
@@ -118,10 +111,16 @@ void ApplySetupLine(const std::string& line) {
 }
 
 void ReadSetupFile() {
+    SetupFile.FileUnreadable = false;
     if (PathKind(SETUP_NAME) == 0) return;
     const int stream = OpenRead(SETUP_NAME);
-    // A folder named like the file, or one we may not read: the defaults stay.
-    if (stream == 0) return;
+    // A folder named like the file, or one we may not read: the defaults
+    // stay, and the file keeps the settings it holds.
+    if (stream == 0) {
+        SetupFile.FileUnreadable = true;
+        LogLine(std::string("\tCould not read ") + SETUP_NAME + " : it is kept and settings are not saved");
+        return;
+    }
     LogLine("\tReading Setup File");
     // The first line always counts, so an empty file reads as one empty line.
     do {
@@ -208,19 +207,14 @@ bool WriteSetupFile() {
     // its game folder) going up would write beside the program or above it,
     // so the settings are not written at all.
     if (!InGameFolder()) return false;
-    const std::string tempPath = std::string("../") + SETUP_TEMP_NAME;
     const std::string setupPath = std::string("../") + SETUP_NAME;
+    // Once an unreadable file is gone (removed by hand) there is nothing to lose.
+    if (SetupFile.FileUnreadable && PathKind(setupPath) != 0) return false;
 
     // The new file is complete on disk before it replaces the old one, so a
     // full disk or a crash half-way never leaves a truncated setup file.
-    const int stream = OpenWrite(tempPath);
+    const int stream = OpenReplacement(setupPath);
     if (stream == 0) return false;
     for (const std::string& line : SetupFileLines()) WriteLine(stream, line);
-    const bool flushed = FlushStream(stream);
-    const bool closed = CloseStream(stream);
-    if (!flushed || !closed || !RenameFile(tempPath, setupPath)) {
-        RemoveFile(tempPath);
-        return false;
-    }
-    return true;
+    return CommitReplacement(stream);
 }

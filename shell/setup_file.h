@@ -8,11 +8,15 @@
 struct SetupFileState {
     // 1 once an audio driver has been picked, by the file or by the default rule.
     int DriverChosen = 0;
+    // The file was there at start-up but could not be read: it still holds
+    // the player's settings, which this run never saw, so it is not written over.
+    bool FileUnreadable = false;
 };
 
 extern SetupFileState SetupFile;
 
-// Reads "Setup.ini" from the working folder ("Files/") when it exists.
+// Reads "Setup.ini" from the working folder ("Files/") when it exists. One
+// that is there but cannot be read is logged and marked unreadable.
 void ReadSetupFile();
 
 // Applies one line of the setup file to the settings and bindings.
@@ -24,11 +28,9 @@ void ChooseAudioDriver();
 // Writes "Setup.ini" into "Files/" (the game folder's parent) while the
 // working folder stays the game folder. The old file is replaced only once the
 // new one is complete on disk. False, with the old file as it was, when it
-// could not be written or when the working folder is not the game folder.
+// could not be written, when the working folder is not the game folder, or
+// when the file could not be read at start-up.
 bool WriteSetupFile();
 
 // The lines WriteSetupFile writes, without line ends.
 std::vector<std::string> SetupFileLines();
-
-// Name of the file written before it replaces "Setup.ini".
-inline const char* const SETUP_TEMP_NAME = "Setup.ini.new";

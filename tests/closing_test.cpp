@@ -222,8 +222,8 @@ TEST_F(TerminationTest, ASignalEndsTheClosingScreensWaits) {
 }
 
 TEST_F(ClosingTest, AnUnwritableFolderStillEndsTheProgram) {
-    // The setup file cannot be written (a folder holds its temporary name).
-    std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
+    // Neither the setup file nor the scores can be written.
+    SetHeadlessFileFaults({}, {"Setup.ini", "nuscores.dat"});
     EXPECT_EQ(RunClosing({{0, {0, INPUT_KEY_DOWN, 'A'}}}), 0);
     EXPECT_FALSE(TempTree::Exists(tree.Files() + "Setup.ini"));
     EXPECT_EQ(CurrentDirectory(), tree.Game());

@@ -1,11 +1,13 @@
 // Line streams and folder operations, each test in a folder of its own.
 #include "media/media.h"
+#include "media/media_internal.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,6 +203,135 @@ TEST_F(FilesTest, RenameReplacesTheTargetWhole) {
     EXPECT_FALSE(RenameFile(PathOf("scores.tmp"), PathOf("scores.dat")));
     EXPECT_EQ(ReadBytes("scores.dat"), "new\r\n");
     EXPECT_FALSE(RenameFile("", PathOf("scores.dat")));
+}
+
+// The folder's entries other than the ones named: what a replacement left behind.
+std::vector<std::string> Leftovers(const fs::path& folder, const std::vector<std::string>& expected) {
+    std::vector<std::string> extra;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+    }
+    return extra;
+}
+
+TEST_F(FilesTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
+    WriteBytes("scores.dat", "old\r\n");
+    // Abandoned: closed without a commit, the new file goes and the old stays.
+    int stream = OpenReplacement(PathOf("scores.dat"));
+    ASSERT_NE(stream, 0);
+    WriteLine(stream, "half");
+    EXPECT_TRUE(CloseStream(stream));
+    EXPECT_EQ(ReadBytes("scores.dat"), "old\r\n");
+    EXPECT_EQ(Leftovers(folder, {"scores.dat"}), std::vector<std::string>{});
+
+    stream = OpenReplacement(PathOf("scores.dat"));
+    ASSERT_NE(stream, 0);
+    WriteLine(stream, "new");
+    EXPECT_EQ(ReadBytes("scores.dat"), "old\r\n") << "nothing changes before the commit";
+    EXPECT_TRUE(CommitReplacement(stream));
+    EXPECT_EQ(ReadBytes("scores.dat"), "new\r\n");
+    EXPECT_EQ(Leftovers(folder, {"scores.dat"}), std::vector<std::string>{});
+    EXPECT_FALSE(CommitReplacement(stream)) << "the stream is closed by its commit";
+
+    // A file that did not exist yet; an ordinary stream is no replacement.
+    stream = OpenReplacement(PathOf("fresh.ini"));
+    WriteLine(stream, "x");
+    EXPECT_TRUE(CommitReplacement(stream));
+    EXPECT_EQ(ReadBytes("fresh.ini"), "x\r\n");
+    stream = OpenWrite(PathOf("plain.txt"));
+    EXPECT_FALSE(CommitReplacement(stream));
+    CloseStream(stream);
+}
+
+TEST_F(FilesTest, AFailedReplacementLeavesTheOldFileWholeAndNoNewFile) {
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& target);
+    };
+    const Case cases[] = {
+        // The rename cannot put a file where a folder with things in it is.
+        {"a folder in the file's place",
+         [](const fs::path& target) {
+             fs::remove_all(target);
+             fs::create_directories(target / "inside");
+         }},
+        // A write that went wrong (a full disk) is never committed.
+        {"a failed write", nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteBytes("keep.dat", "old\r\n");
+        if (c.plant) c.plant(folder / "keep.dat");
+        const std::string before = fs::is_directory(folder / "keep.dat") ? "" : ReadBytes("keep.dat");
+        int stream = OpenReplacement(PathOf("keep.dat"));
+        ASSERT_NE(stream, 0) << c.what;
+        WriteLine(stream, "new");
+        if (!c.plant) Media.streams[static_cast<size_t>(stream)]->failed = true;
+        EXPECT_FALSE(CommitReplacement(stream)) << c.what;
+        if (!before.empty()) {
+            EXPECT_EQ(ReadBytes("keep.dat"), before) << c.what;
+        }
+        EXPECT_EQ(Leftovers(folder, {"keep.dat"}), std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST_F(FilesTest, PlantedLinksAndFoldersNeverRedirectAReplacement) {
+    WriteBytes("victim.txt", "precious\r\n");
+    WriteBytes("scores.dat", "old\r\n");
+    // Whatever stands at the names a fixed-name writer would use stays untouched.
+    fs::create_symlink(folder / "victim.txt", folder / "scores.dat.new");
+    fs::create_symlink(folder / "victim.txt", folder / "scores.tmp");
+    fs::create_directory(folder / "scores.dat.tmp");
+    // A link in the file's own place is replaced, not written through.
+    fs::create_symlink(folder / "victim.txt", folder / "linked.dat");
+    for (const char* name : {"scores.dat", "linked.dat"}) {
+        int stream = OpenReplacement(PathOf(name));
+        ASSERT_NE(stream, 0) << name;
+        WriteLine(stream, "new");
+        EXPECT_TRUE(CommitReplacement(stream)) << name;
+        EXPECT_EQ(ReadBytes(name), "new\r\n") << name;
+    }
+    EXPECT_FALSE(fs::is_symlink(folder / "linked.dat"));
+    EXPECT_EQ(ReadBytes("victim.txt"), "precious\r\n");
+    EXPECT_EQ(Leftovers(folder, {"victim.txt", "scores.dat", "linked.dat", "scores.dat.new", "scores.tmp",
+                                 "scores.dat.tmp"}),
+              std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, HeadlessFileFaultsFailOpensByName) {
+    WriteBytes("Setup.ini", "Width=800\r\n");
+    SetHeadlessFileFaults({"Setup.ini"}, {"nuscores.dat"});
+    EXPECT_EQ(OpenRead(PathOf("Setup.ini")), 0);
+    EXPECT_EQ(PathKind(PathOf("Setup.ini")), 1) << "the file is there all the same";
+    int stream = OpenReplacement(PathOf("Setup.ini"));
+    EXPECT_NE(stream, 0) << "a file that cannot be read may still be written";
+    CloseStream(stream);
+    EXPECT_EQ(OpenReplacement(PathOf("nuscores.dat")), 0);
+    EXPECT_EQ(OpenWrite(PathOf("nuscores.dat")), 0);
+    ResetMedia();
+    stream = OpenRead(PathOf("Setup.ini"));
+    EXPECT_NE(stream, 0) << "a reset clears the faults";
+    CloseStream(stream);
+}
+
+TEST_F(FilesTest, ALockIsHeldByOneStreamAtATime) {
+    const int first = LockFile(PathOf("scores.lock"), 0);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(PathKind(PathOf("scores.lock")), 1);
+    // Another holder waits as long as it was told to, then gives up.
+    EXPECT_EQ(LockFile(PathOf("scores.lock"), 20), 0);
+    // Nothing is read or written through a lock.
+    WriteLine(first, "x");
+    EXPECT_EQ(ReadLine(first), "");
+    EXPECT_TRUE(CloseStream(first));
+    EXPECT_EQ(ReadBytes("scores.lock"), "");
+    const int second = LockFile(PathOf("scores.lock"), 0);
+    EXPECT_NE(second, 0) << "closing lets go";
+    CloseStream(second);
+    EXPECT_EQ(LockFile(PathOf("no/such/folder.lock"), 20), 0);
+    EXPECT_EQ(LockFile("", 0), 0);
 }
 
 TEST_F(FilesTest, PathKindsAndRemoval) {

@@ -136,6 +136,8 @@ TEST_F(HiscoreScreen, AShownTableKeepsItsFiftyNewestAndItsBest) {
     for (int64_t score : oldest) list.push_back(MakeRun(score));
     // Medium runs between them are not this table's to prune.
     for (int i = 0; i < 10; i++) list.insert(list.begin() + 55, MakeRun(1, 1));
+    std::vector<Scores> pruned = list;
+    PruneScores(pruned);
 
     Draw(list, 0, 0);
     EXPECT_EQ(list.size(), 70u) << "a hidden table prunes nothing";
@@ -162,6 +164,14 @@ TEST_F(HiscoreScreen, AShownTableKeepsItsFiftyNewestAndItsBest) {
     // A second shown call finds nothing more to remove.
     Draw(list, 0, 1);
     EXPECT_EQ(list.size(), 63u);
+
+    // The rule a save applies to every filter at once keeps the same runs.
+    auto runs = [](const std::vector<Scores>& l) {
+        std::vector<std::pair<int64_t, int>> out;
+        for (const Scores& r : l) out.emplace_back(r.Score, r.GameMode);
+        return out;
+    };
+    EXPECT_EQ(runs(pruned), runs(list));
 }
 
 TEST_F(HiscoreScreen, LongNamesAreCutInTheTableButNotInTheDetails) {

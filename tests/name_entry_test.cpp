@@ -101,6 +101,31 @@ TEST_F(NameEntryScreen, HeldEscapeAtTheStartDoesNotEndTheEntry) {
     EXPECT_EQ(FlipCount() - start, 6);
 }
 
+TEST_F(NameEntryScreen, TheRecordSeparatorCannotBeTyped) {
+    // The separator typed whole after the name, then one more character.
+    const std::string typed = SCORE_BEST_SEPARATOR + "x";
+    NameEntry.PlayerName = "Ann";
+    std::vector<TInputEvent> script;
+    for (size_t i = 0; i < typed.size(); i++)
+        script.push_back(In(1 + static_cast<int>(i), INPUT_CHAR, static_cast<unsigned char>(typed[i])));
+    const int end = 2 + static_cast<int>(typed.size());
+    script.push_back(In(end, INPUT_KEY_DOWN, KEY_RETURN));
+    script.push_back(In(end, INPUT_KEY_UP, KEY_RETURN));
+    ScriptInput(script);
+    EnterName();
+    const std::string kept = SCORE_BEST_SEPARATOR.substr(0, SCORE_BEST_SEPARATOR.size() - 1);
+    EXPECT_EQ(NameEntry.PlayerName, "Ann" + kept + "x");
+    EXPECT_EQ(NameEntry.PlayerName.find(SCORE_BEST_SEPARATOR), std::string::npos);
+    // So the run reads back under the name it was given.
+    Scores run;
+    run.Name = NameEntry.PlayerName;
+    run.Timestamp = 12345;
+    Scores read;
+    ASSERT_TRUE(ParseScoreLine(ScoreLine(run), read));
+    EXPECT_EQ(read.Name, run.Name);
+    EXPECT_EQ(read.Timestamp, 12345);
+}
+
 TEST_F(NameEntryScreen, EmptyNameIsKept) {
     NameEntry.PlayerName = "Q";
     ScriptInput({In(1, INPUT_KEY_DOWN, KEY_BACKSPACE), In(1, INPUT_KEY_UP, KEY_BACKSPACE),

@@ -13,8 +13,10 @@
 #include "game/game_assets.h"
 #include "scores/codec.h"
 #include "scores/score_file.h"
+#include "shell/closing.h"
 #include "shell/startup.h"
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -191,6 +193,8 @@ TEST_F(RunnerGame, LettingGoOfRightKillsOnceTheScorePassesOne) {
         SCOPED_TRACE(c.heldFrames);
         ResetFrameModules();
         SetUp();
+        // Each case's run joins an empty history: a save brings in what the file holds.
+        std::filesystem::remove(tree.Game() + SCORE_FILE_NAME);
         if (c.heldFrames > 0) {
             Hold(KEY_RIGHT);
             ScriptInput({AfterFrame(c.heldFrames, INPUT_KEY_UP, KEY_RIGHT)});
@@ -200,6 +204,78 @@ TEST_F(RunnerGame, LettingGoOfRightKillsOnceTheScorePassesOne) {
         EXPECT_EQ(Runner.DeathFrame, c.deathFrame);
         ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
     }
+}
+
+struct ProgramExited {
+    int status;
+};
+
+void ThrowExit(int status) { throw ProgramExited{status}; }
+
+// Alt+F4 or the window's close button while "Enter Your Name" is shown: the
+// closing screen stores the finished run before the program ends.
+TEST_F(RunnerGame, ACloseDuringTheNameEntryStoresTheRunFirst) {
+    struct Case {
+        const char* what;
+        std::vector<int> typed;  // characters, or Backspace presses
+        std::vector<TInputEvent> close;
+        std::string stored;
+    };
+    const std::vector<TInputEvent> closeButton = {{0, INPUT_CLOSE}};
+    const std::vector<TInputEvent> altF4 = {{0, INPUT_KEY_DOWN, KEY_LALT}, {0, INPUT_KEY_DOWN, KEY_F4}};
+    std::vector<int> clear(6, KEY_BACKSPACE);
+    const std::vector<Case> cases = {
+        {"the name as typed so far", {'Z', 'e', 'd'}, closeButton, "PlayerZed"},
+        {"Alt+F4", {'!'}, altF4, "Player!"},
+        {"the offered name when the field was cleared", clear, closeButton, "Player"},
+        {"the offered name untouched", {}, altF4, "Player"},
+    };
+    void (*const previousExit)(int) = ProgramExit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFrameModules();
+        SetUp();
+        std::filesystem::remove(tree.Game() + SCORE_FILE_NAME);
+        Runner.EnterNameHook = nullptr;
+        ProgramExit = ThrowExit;
+        // The run dies at the first hazard; the name entry starts after the
+        // 1.5 s pause, and whatever is typed arrives a frame at a time.
+        Hold(KEY_RIGHT);
+        std::vector<TInputEvent> script = {AfterFrame(30, INPUT_KEY_UP, KEY_RIGHT)};
+        const int entryFrame = 66 + 2 + 2;
+        int frame = entryFrame;
+        for (int code : c.typed) {
+            if (code == KEY_BACKSPACE) {
+                script.push_back(AfterFrame(frame, INPUT_KEY_DOWN, KEY_BACKSPACE));
+                script.push_back(AfterFrame(frame, INPUT_KEY_UP, KEY_BACKSPACE));
+            } else {
+                script.push_back(AfterFrame(frame, INPUT_CHAR, code));
+            }
+            frame++;
+        }
+        for (TInputEvent e : c.close) script.push_back(AfterFrame(frame + 1, e.kind, e.code));
+        ScriptInput(script);
+        // Released and a key pressed long after, for the closing screen's waits.
+        ScriptInputByClock({{static_cast<uint32_t>(Millis() + 60000), {0, INPUT_KEY_UP, KEY_F4}},
+                            {static_cast<uint32_t>(Millis() + 60000), {0, INPUT_KEY_UP, KEY_LALT}},
+                            {static_cast<uint32_t>(Millis() + 60000), {0, INPUT_KEY_DOWN, KEY_SPACE}}});
+        int status = -1;
+        try {
+            RunGame();
+        } catch (const ProgramExited& exited) {
+            status = exited.status;
+        }
+        EXPECT_EQ(status, 0) << "the program ended in the closing screen";
+        EXPECT_EQ(Runner.DeathFrame, 22);
+        EXPECT_FALSE(NameEntry.Open);
+        EXPECT_FALSE(ScoreFile.PendingRun.has_value());
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
+        EXPECT_EQ(ScoreFile.LocalScores[0].Name, c.stored);
+        EXPECT_EQ(ScoreFile.LocalScores[0].Score, 13);
+    }
+    ProgramExit = previousExit;
 }
 
 TEST_F(RunnerGame, AHeldJumpDoesNotJumpAgain) {

@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +49,14 @@ protected:
     std::string LogText() const { return TempTree::ReadBytes(tree.Files() + "Debug.txt"); }
 
     std::string FilePath() const { return tree.Game() + SCORE_FILE_NAME; }
+    // The names in the game folder, sorted: what a save left behind.
+    std::vector<std::string> GameEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Game()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     void WriteFile(const std::string& bytes) const { TempTree::WriteBytes(FilePath(), bytes); }
 
     TempTree tree;
@@ -107,7 +117,7 @@ TEST_F(ScoreFileTest, SaveThenLoadGivesBackEveryLocalRecord) {
     Login.UserPassword = "pa ss";
 
     ASSERT_TRUE(SaveScores());
-    EXPECT_FALSE(TempTree::Exists(tree.Game() + SCORE_FILE_TEMP));
+    EXPECT_EQ(GameEntries(), (std::vector<std::string>{SCORE_FILE_NAME, SCORE_FILE_LOCK}));
 
     ScoreFile = ScoreFileState{};
     ClearProgramRecords();
@@ -288,12 +298,13 @@ TEST_F(ScoreFileTest, FailedSaveKeepsTheOldFile) {
     ASSERT_TRUE(SaveScores());
     const std::string before = TempTree::ReadBytes(FilePath());
 
-    // A folder where the temporary file goes makes the write fail.
-    std::filesystem::create_directory(tree.Game() + SCORE_FILE_TEMP);
+    // The new file cannot be created.
+    SetHeadlessFileFaults({}, {SCORE_FILE_NAME});
     ScoreFile.LocalScores.push_back(Record(2, "Second", 2, 0));
     EXPECT_FALSE(SaveScores());
     EXPECT_EQ(TempTree::ReadBytes(FilePath()), before);
-    std::filesystem::remove(tree.Game() + SCORE_FILE_TEMP);
+    EXPECT_EQ(ScoreFile.LocalScores.size(), 2u) << "the run is still there for the next save";
+    SetHeadlessFileFaults({}, {});
 
     // Saving again after each run keeps every finished run on disk.
     ASSERT_TRUE(SaveScores());
@@ -310,6 +321,8 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
         const char* what;
         void (*makeUnreadable)(const std::string& path);
         void (*makeReadable)(const std::string& path);
+        // Proves nothing for the super-user, who reads any file.
+        bool byPermission = false;
     };
     const std::vector<Case> cases = {
         {"a folder in the file's place",
@@ -331,14 +344,18 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
          [](const std::string& path) { std::filesystem::remove(path); }},
         {"a file without read permission",
          [](const std::string& path) { std::filesystem::permissions(path, std::filesystem::perms::none); },
-         [](const std::string& path) { std::filesystem::remove(path); }},
+         [](const std::string& path) { std::filesystem::remove(path); }, true},
+        {"a file the headless back end may not read",
+         [](const std::string&) { SetHeadlessFileFaults({SCORE_FILE_NAME}, {}); },
+         [](const std::string& path) {
+             SetHeadlessFileFaults({}, {});
+             std::filesystem::remove(path);
+         }},
     };
     for (const Case& c : cases) {
         WriteFile(history);
         c.makeUnreadable(FilePath());
-        // The super-user reads any file: there the permission case proves nothing.
-        if (!std::filesystem::is_symlink(FilePath()) && access(FilePath().c_str(), R_OK) == 0 &&
-            std::filesystem::is_regular_file(FilePath())) {
+        if (c.byPermission && access(FilePath().c_str(), R_OK) == 0) {
             c.makeReadable(FilePath());
             continue;
         }
@@ -354,7 +371,9 @@ TEST_F(ScoreFileTest, FileThatCouldNotBeReadIsNeverReplaced) {
         EXPECT_FALSE(SaveScores()) << c.what;
         EXPECT_FALSE(SaveScores()) << c.what;
         EXPECT_EQ(std::filesystem::last_write_time(FilePath()), stamp) << c.what;
-        EXPECT_FALSE(TempTree::Exists(tree.Game() + SCORE_FILE_TEMP)) << c.what;
+        std::vector<std::string> entries = GameEntries();
+        std::erase(entries, std::string(SCORE_FILE_LOCK));
+        EXPECT_EQ(entries, std::vector<std::string>{SCORE_FILE_NAME}) << c.what;
         EXPECT_NE(LogText().find("\tCould not read nuscores.dat"), std::string::npos) << c.what;
         EXPECT_NE(LogText().find("\tScores not saved : nuscores.dat could not be read\r\n"), std::string::npos)
             << c.what;
@@ -453,6 +472,171 @@ TEST_F(ScoreFileTest, UndecodableLoginLineIsKeptUntilALoginReplacesIt) {
         ASSERT_TRUE(SaveScores()) << c.what;
         EXPECT_EQ(TempTree::ReadBytes(FilePath()), c.expectedFirstLine + "\r\n" + run + "\r\n") << c.what;
     }
+}
+
+// Two copies of the program on one data folder: each loads, plays and saves
+// in turn, and every run of both is in the file at the end.
+TEST_F(ScoreFileTest, TwoCopiesSavingIntoOneFolderKeepEveryRunOfBoth) {
+    WriteFile(CredentialLine("u", "p") + "\r\n" + RecordLine(Record(1, "Before", 100, 0)) + "\r\n");
+    LoadScores();
+    ScoreFileState first = ScoreFile;
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    ScoreFileState second = ScoreFile;
+
+    // Runs finished in turn; the last of each is the same run twice over.
+    struct Turn {
+        ScoreFileState* copy;
+        Scores run;
+    };
+    const Scores same = Record(7, "Same", 150, 1);
+    const std::vector<Turn> turns = {
+        {&first, Record(10, "First", 200, 0)},  {&second, Record(20, "Second", 210, 0)},
+        {&first, Record(11, "First", 220, 2)},  {&second, Record(21, "Second", 230, 1)},
+        {&first, same}, {&second, same},
+    };
+    for (const Turn& turn : turns) {
+        ScoreFile = *turn.copy;
+        ScoreFile.LocalScores.push_back(turn.run);
+        SortScores(ScoreFile.LocalScores);
+        ASSERT_TRUE(SaveScores());
+        *turn.copy = ScoreFile;
+    }
+    // Each copy's history now holds what the other saved before it.
+    EXPECT_EQ(second.LocalScores.size(), 6u);
+
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    std::vector<std::string> names;
+    for (const Scores& record : ScoreFile.LocalScores) names.push_back(record.Name + Str(record.Score));
+    EXPECT_EQ(names, (std::vector<std::string>{"Second21", "First11", "Second20", "First10", "Same7", "Before1"}));
+    EXPECT_EQ(Login.UserName, "u");
+}
+
+// Two processes saving run after run into one folder at the same time.
+TEST_F(ScoreFileTest, TwoProcessesSavingAtOnceLoseNoRun) {
+    constexpr int RUNS_EACH = 20;
+    std::vector<pid_t> children;
+    for (int copy = 0; copy < 2; copy++) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ScoreFile = ScoreFileState{};
+            LoadScores();
+            int failures = 0;
+            for (int i = 0; i < RUNS_EACH; i++) {
+                // Runs alternate between two difficulties, so nothing is old enough to prune.
+                ScoreFile.LocalScores.push_back(Record(i, "Copy" + Str(copy), 1000 + i, (i + copy) % 2));
+                SortScores(ScoreFile.LocalScores);
+                if (!SaveScores()) failures++;
+            }
+            _exit(failures);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    EXPECT_EQ(ScoreFile.LocalScores.size(), 2u * RUNS_EACH);
+}
+
+TEST_F(ScoreFileTest, TheSameRunWrittenAnotherWayIsNotRepeated) {
+    const std::string sep = SCORE_BEST_SEPARATOR;
+    std::string zeros = "0";
+    for (int k = 2; k <= 30; k++) zeros += "|0";
+    // Blanks, leading zeros and signs read as the same record the program writes.
+    const std::string loose = Scramble("0005|  Bob |0|+100|0|0|0|0" + sep + zeros, "");
+    const std::string exact = RecordLine(Record(5, "Bob", 100, 0));
+    ASSERT_NE(loose, exact);
+    WriteFile(CredentialLine("", "") + "\r\n" + loose + "\r\n" + exact + "\r\n");
+    LoadScores();
+    ASSERT_EQ(ScoreFile.LocalScores.size(), 2u) << "the file holds the run twice";
+    ASSERT_TRUE(SaveScores());
+    ASSERT_TRUE(SaveScores());
+    EXPECT_EQ(TempTree::ReadBytes(FilePath()), CredentialLine("", "") + "\r\n" + exact + "\r\n" + exact + "\r\n");
+}
+
+TEST_F(ScoreFileTest, ASaveKeepsWhatTheHiscoreRulesKeep) {
+    // Sixty Easy runs, newest first, of which the 55th newest is the best of
+    // all and the 56th the second best; and ten Hard runs, too few to prune.
+    std::vector<Scores> easy;
+    for (int n = 1; n <= 60; n++) easy.push_back(Record(n == 55 ? 1000 : n == 56 ? 999 : n % 10, "E", 1000 - n, 0));
+    WriteFile(CredentialLine("", "") + "\r\n");
+    for (const Scores& record : easy) ScoreFile.LocalScores.push_back(record);
+    for (int n = 1; n <= 10; n++) ScoreFile.LocalScores.push_back(Record(n, "H", 500 - n, 2));
+    SortScores(ScoreFile.LocalScores);
+    ASSERT_TRUE(SaveScores());
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+
+    // Of the ten oldest Easy runs only those among the 25 best stay: the two
+    // best, and the 9, 8 and 7 (six runs score each of 9, 8 and 7).
+    std::vector<int64_t> oldEasy;
+    size_t hard = 0;
+    for (const Scores& record : ScoreFile.LocalScores) {
+        if (record.GameMode == 2) hard++;
+        if (record.GameMode == 0 && record.Timestamp < 1000 - 50) oldEasy.push_back(record.Score);
+    }
+    EXPECT_EQ(hard, 10u);
+    EXPECT_EQ(oldEasy, (std::vector<int64_t>{1000, 999, 7, 8, 9}));
+    EXPECT_EQ(ScoreFile.LocalScores.size(), 50u + 5u + 10u);
+}
+
+TEST_F(ScoreFileTest, NothingPlantedBesideTheFileRedirectsTheSave) {
+    const std::string victim = tree.Root() + "victim.txt";
+    struct Case {
+        const char* what;
+        void (*plant)(const std::string& game, const std::string& victim);
+    };
+    const Case cases[] = {
+        {"a link at the old temporary name",
+         [](const std::string& game, const std::string& v) { std::filesystem::create_symlink(v, game + "nuscores.tmp"); }},
+        {"a folder at the old temporary name",
+         [](const std::string& game, const std::string&) { std::filesystem::create_directory(game + "nuscores.tmp"); }},
+        {"links at names beside the file",
+         [](const std::string& game, const std::string& v) {
+             std::filesystem::create_symlink(v, game + "nuscores.dat.new");
+             std::filesystem::create_symlink(v, game + "nuscores.dat.tmp");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Game())) std::filesystem::remove_all(entry);
+        TempTree::WriteBytes(victim, "precious");
+        WriteFile(CredentialLine("", "") + "\r\n" + RecordLine(Record(1, "Old", 100, 0)) + "\r\n");
+        c.plant(tree.Game(), victim);
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        ScoreFile.LocalScores.push_back(Record(2, "New", 200, 0));
+        EXPECT_TRUE(SaveScores()) << c.what;
+        EXPECT_EQ(TempTree::ReadBytes(victim), "precious") << c.what;
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        EXPECT_EQ(ScoreFile.LocalScores.size(), 2u) << c.what;
+    }
+}
+
+TEST_F(ScoreFileTest, OutsideTheGameFolderNothingIsSaved) {
+    OpenLog();
+    ScoreFile.LocalScores = {Record(1, "Lost", 1, 0)};
+    // The data tree lacks its game folder: start-up stays in "Files/".
+    ASSERT_TRUE(ChangeDirectory(tree.Files()));
+    EXPECT_FALSE(SaveScores());
+    ASSERT_TRUE(ChangeDirectory(tree.Root()));
+    EXPECT_FALSE(SaveScores());
+    EXPECT_FALSE(TempTree::Exists(tree.Files() + SCORE_FILE_NAME));
+    EXPECT_FALSE(TempTree::Exists(tree.Root() + SCORE_FILE_NAME));
+    EXPECT_NE(LogText().find("\tScores not saved : no game folder 266/\r\n"), std::string::npos);
+
+    // Another week's game folder is its own.
+    GameInfo.WeekNumber = 7;
+    std::filesystem::create_directory(tree.Files() + "007");
+    ASSERT_TRUE(ChangeDirectory(tree.Files() + "007/"));
+    EXPECT_TRUE(SaveScores());
+    EXPECT_TRUE(TempTree::Exists(tree.Files() + "007/" + SCORE_FILE_NAME));
 }
 
 TEST(ScoreBits, TestBit) {

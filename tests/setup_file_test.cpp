@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -49,6 +50,15 @@ protected:
         EXPECT_EQ(CurrentDirectory(), tree.Game()) << "the writer must leave the working folder as it was";
         EXPECT_TRUE(ChangeDirectory(tree.Files()));
         return written;
+    }
+
+    // The names in "Files/", sorted.
+    std::vector<std::string> FilesEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(tree.Files()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TempTree tree;
@@ -205,7 +215,7 @@ TEST_F(SetupFileTest, TheDefaultsAreWrittenInTheFixedLayout) {
               "; AudioDriver = FreeMixer\r\n; AudioDriver = DirectSound\r\n\r\n"
               "[Controls]\r\nKey=0,38\r\nKey=3,37\r\nKey=5,39\r\nKey=8,40\r\nKey=10,90\r\nKey=11,88\r\n"
               "Key=12,67\r\nKey=13,86\r\n");
-    EXPECT_FALSE(TempTree::Exists(tree.Files() + SETUP_TEMP_NAME));
+    EXPECT_EQ(FilesEntries(), (std::vector<std::string>{"266", "Setup.ini"})) << "no new file is left behind";
 }
 
 TEST_F(SetupFileTest, UnknownValuesLeaveTheirLinesOut) {
@@ -265,18 +275,86 @@ TEST_F(SetupFileTest, AFailedWriteLeavesTheOldFileWholeAndTheFolderAsItWas) {
     TempTree::WriteBytes(tree.Files() + "Setup.ini", old);
     Config.AudioDriverList = {"Null"};
 
-    // The temporary file cannot be created.
-    std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
+    // The new file cannot be created.
+    SetHeadlessFileFaults({}, {"Setup.ini"});
     EXPECT_FALSE(WriteFromGameFolder());
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), old);
-    std::filesystem::remove(tree.Files() + SETUP_TEMP_NAME);
+    SetHeadlessFileFaults({}, {});
 
     // The new file cannot replace the old name: the half-way file goes again.
     std::filesystem::remove(tree.Files() + "Setup.ini");
     std::filesystem::create_directories(tree.Files() + "Setup.ini/inside");
     EXPECT_FALSE(WriteFromGameFolder());
-    EXPECT_FALSE(TempTree::Exists(tree.Files() + SETUP_TEMP_NAME));
+    EXPECT_EQ(FilesEntries(), (std::vector<std::string>{"266", "Setup.ini"}));
     EXPECT_TRUE(TempTree::Exists(tree.Files() + "Setup.ini/inside"));
+}
+
+TEST_F(SetupFileTest, NothingPlantedBesideTheFileRedirectsTheWrite) {
+    // Links and folders at the names a fixed-name writer would use.
+    const std::string victim = tree.Root() + "victim.txt";
+    TempTree::WriteBytes(victim, "precious");
+    TempTree::WriteBytes(tree.Files() + "Setup.ini", "Width=1024\r\n");
+    std::filesystem::create_symlink(victim, tree.Files() + "Setup.ini.new");
+    std::filesystem::create_directory(tree.Files() + "Setup.ini.tmp");
+    Config.AudioDriverList = {"Null"};
+    ASSERT_TRUE(WriteFromGameFolder());
+    EXPECT_EQ(TempTree::ReadBytes(victim), "precious");
+    EXPECT_NE(TempTree::ReadBytes(tree.Files() + "Setup.ini").find("Width=800\r\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(tree.Files() + "Setup.ini.new"));
+    EXPECT_EQ(FilesEntries(), (std::vector<std::string>{"266", "Setup.ini", "Setup.ini.new", "Setup.ini.tmp"}));
+}
+
+TEST_F(SetupFileTest, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+    const std::string old = "[Graphics]\r\nWidth=1024\r\nKey=0,87\r\n";
+    struct Case {
+        const char* what;
+        void (*makeUnreadable)(const std::string& path);
+    };
+    const Case cases[] = {
+        // The super-user reads any file, so the permission is the headless back end's.
+        {"no read permission", [](const std::string&) { SetHeadlessFileFaults({"Setup.ini"}, {}); }},
+        {"a folder in its place",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directories(path + "/inside");
+         }},
+    };
+    for (const Case& c : cases) {
+        ResetMedia();
+        ResetProgramState();
+        SetupFile = SetupFileState{};
+        std::filesystem::remove_all(tree.Files() + "Setup.ini");
+        std::filesystem::remove(tree.Files() + "Debug.txt");
+        TempTree::WriteBytes(tree.Files() + "Setup.ini", old);
+        c.makeUnreadable(tree.Files() + "Setup.ini");
+        OpenDebugLog();
+        ReadSetupFile();
+        EXPECT_EQ(Config.Settings[SETTING_SCREEN_WIDTH], 800) << c.what;
+
+        // Tab, the settings menu and the closing screen all write; none may.
+        Config.AudioDriverList = {"Null"};
+        EXPECT_FALSE(WriteFromGameFolder()) << c.what;
+        EXPECT_FALSE(WriteFromGameFolder()) << c.what;
+        CloseDebugLog();
+        EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Debug.txt"),
+                  "\tCould not read Setup.ini : it is kept and settings are not saved\r\n")
+            << c.what;
+        SetHeadlessFileFaults({}, {});
+        if (std::filesystem::is_regular_file(tree.Files() + "Setup.ini")) {
+            EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), old) << c.what;
+        }
+        EXPECT_EQ(FilesEntries(), (std::vector<std::string>{"266", "Debug.txt", "Setup.ini"})) << c.what;
+
+        // Once the file is gone there is nothing left to lose.
+        std::filesystem::remove_all(tree.Files() + "Setup.ini");
+        EXPECT_TRUE(WriteFromGameFolder()) << c.what;
+    }
+
+    // A later start that reads the file lifts the guard.
+    TempTree::WriteBytes(tree.Files() + "Setup.ini", old);
+    ReadSetupFile();
+    EXPECT_FALSE(SetupFile.FileUnreadable);
+    EXPECT_TRUE(WriteFromGameFolder());
 }
 
 TEST_F(SetupFileTest, OutsideTheGameFolderNothingIsWrittenAnywhere) {

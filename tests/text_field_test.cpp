@@ -1,6 +1,6 @@
 // The text-field editor: which characters join a field, one Backspace per
-// frame, a character and a Backspace in the same frame cancelling out, and
-// queued characters arriving one per frame.
+// frame, a character and a Backspace in the same frame cancelling out, a
+// refused text never completed, and queued characters arriving one per frame.
 #include "controls/text_field.h"
 
 #include "media/media.h"
@@ -24,6 +24,7 @@ struct EditCase {
     std::vector<int> typed;  // typed character codes, posted first
     int backspaces = 0;
     std::string expected;
+    std::string refused = "";  // the text the field may not come to hold
 };
 
 class EditLineRule : public testing::Test {
@@ -52,12 +53,16 @@ TEST_F(EditLineRule, OneFrameOfEditing) {
         {"a bar would split the stored record", "Ann", {'|'}, 0, "Ann"},
         {"a refused character still takes the frame's turn", "Ann", {'|', 'x'}, 0, "Ann"},
         {"nothing typed", "Ann", {}, 0, "Ann"},
+        {"the character that would complete the refused text", "Ann;]", {'*'}, 0, "Ann;]", ";]*"},
+        {"the refused text's first characters are fine", "Ann", {';'}, 0, "Ann;", ";]*"},
+        {"another character after them too", "Ann;]", {'x'}, 0, "Ann;]x", ";]*"},
+        {"refused and a Backspace in one frame", "Ann;]", {'*'}, 1, "Ann;", ";]*"},
     };
     for (const EditCase& c : cases) {
         ResetMedia();
         for (int code : c.typed) Type(code);
         for (int i = 0; i < c.backspaces; i++) Backspace();
-        EXPECT_EQ(EditLine(c.text), c.expected) << c.what;
+        EXPECT_EQ(EditLine(c.text, c.refused), c.expected) << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -258,6 +259,11 @@ TEST(FieldTest, GetFieldCutsTrimmedTextAtEverySeparator) {
     for (const FieldCase& c : cases) {
         EXPECT_EQ(GetField(c.text, c.separator, c.n), c.expected)
             << "text \"" << c.text << "\" separator \"" << c.separator << "\" field " << c.n;
+        // All fields at once give the same answers.
+        const std::vector<std::string> fields = GetFields(c.text, c.separator);
+        const size_t index = c.n <= 1 ? 0 : static_cast<size_t>(c.n - 1);
+        EXPECT_EQ(index < fields.size() ? fields[index] : std::string(FIELD_END), c.expected)
+            << "all fields of \"" << c.text << "\" separator \"" << c.separator << "\" field " << c.n;
     }
 }
 

@@ -1,6 +1,7 @@
-// A short run in the real program: start with Z, hold Right until the shrew
-// dies, type a name and press Return, then leave; the score file must hold one
-// record that decodes, with that name and the Easy difficulty.
+// Runs in the real program: start with Z, hold Right until the shrew dies,
+// then at the name entry either type a name and press Return and leave, or
+// close the program with Alt+F4 while the name is half typed. Either way the
+// score file must hold the run, under the name typed, on the Easy difficulty.
 #include "window_support.h"
 
 #include "scores/codec.h"
@@ -11,22 +12,42 @@ namespace {
 
 using namespace window_support;
 
+// Starts the program of a fresh tree and plays one run up to the name entry.
+pid_t PlayToTheNameEntry(const fs::path& root) {
+    const fs::path files = root / "Files";
+    pid_t child = StartProgram(root);
+    if (child < 0) return child;
+    EXPECT_TRUE(WaitFor(120, [&] { return ReadAll(files / "Debug.txt").find("Finished Loading") != std::string::npos; }));
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+
+    Press("z");
+    // Held Right runs the shrew into the first hazard within a second or two.
+    Shell("xdotool keydown Right && sleep 8 && xdotool keyup Right");
+    // "Game Over" stays 1.5 s, then the name entry.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    return child;
+}
+
+// The runs of a game folder's score file, read as the program's next start would.
+std::vector<Scores> StoredRuns(const fs::path& game) {
+    const std::string here = CurrentDirectory();
+    EXPECT_TRUE(ChangeDirectory(game.string()));
+    BuildDefaultKey();
+    ScoreFile = ScoreFileState{};
+    LoadScores();
+    ChangeDirectory(here);
+    return ScoreFile.LocalScores;
+}
+
 TEST(WindowGame, ARunEndsInTheScoreFileUnderTheNameTyped) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!Shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "no xdotool";
 
     fs::path root = MakeProgramTree("shrew-game");
     fs::path files = root / "Files";
-    pid_t child = StartProgram(root);
+    pid_t child = PlayToTheNameEntry(root);
     ASSERT_GE(child, 0);
-    ASSERT_TRUE(WaitFor(120, [&] { return ReadAll(files / "Debug.txt").find("Finished Loading") != std::string::npos; }));
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-
-    Press("z");
-    // Held Right runs the shrew into the first hazard within a second or two.
-    Shell("xdotool keydown Right && sleep 8 && xdotool keyup Right");
-    // "Game Over" stays 1.5 s, then the name entry: clear the offered name, type ours.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Clear the offered name, type ours.
     Shell("xdotool key --delay 120 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
     Shell("xdotool type --delay 120 Shrew");
     Press("Return");
@@ -37,17 +58,35 @@ TEST(WindowGame, ARunEndsInTheScoreFileUnderTheNameTyped) {
     Press("space");
     EXPECT_EQ(WaitForExit(child, 30), 0);
 
-    // Read the file back as the program would at its next start.
-    const std::string here = CurrentDirectory();
-    ASSERT_TRUE(ChangeDirectory((files / "266").string()));
-    BuildDefaultKey();
-    ScoreFile = ScoreFileState{};
-    LoadScores();
-    ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
-    EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Shrew");
-    EXPECT_EQ(ScoreFile.LocalScores[0].GameMode, 0);
-    EXPECT_GT(ScoreFile.LocalScores[0].Score, 0);
-    ChangeDirectory(here);
+    const std::vector<Scores> runs = StoredRuns(files / "266");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Name, "Shrew");
+    EXPECT_EQ(runs[0].GameMode, 0);
+    EXPECT_GT(runs[0].Score, 0);
+    fs::remove_all(root);
+}
+
+TEST(WindowGame, AltF4DuringTheNameEntryStoresTheRunBeforeClosing) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (!Shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "no xdotool";
+
+    fs::path root = MakeProgramTree("shrew-close");
+    fs::path files = root / "Files";
+    pid_t child = PlayToTheNameEntry(root);
+    ASSERT_GE(child, 0);
+    // Half a name after the offered one, then Alt+F4 with the entry still open.
+    Shell("xdotool type --delay 120 Ab");
+    Shell("xdotool keydown alt+F4 && sleep 0.3 && xdotool keyup alt+F4");
+    // The closing screen waits for the keys to be let go, then for a press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Press("space");
+    EXPECT_EQ(WaitForExit(child, 30), 0);
+
+    const std::vector<Scores> runs = StoredRuns(files / "266");
+    ASSERT_EQ(runs.size(), 1u) << "the run was thrown away";
+    EXPECT_EQ(runs[0].Name, "PlayerAb");
+    EXPECT_EQ(runs[0].GameMode, 0);
+    EXPECT_GT(runs[0].Score, 0);
     fs::remove_all(root);
 }
 
