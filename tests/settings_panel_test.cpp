@@ -88,10 +88,11 @@ TEST_F(SettingsPanelWorld, SlidesTenFramesEachWayAndTabTurnsItInMidSlide) {
 
 TEST_F(SettingsPanelWorld, ASetupFileThatCannotBeWrittenStaysWholeAndIsLogged) {
     TempTree::WriteBytes(tree.Files() + "Setup.ini", "[Graphics]\r\nWidth=1024\r\n");
-    // A folder holds the name the new file is written under first.
-    std::filesystem::create_directory(tree.Files() + SETUP_TEMP_NAME);
+    // The new file cannot be created.
+    SetHeadlessFileFaults({}, {"Setup.ini"});
     Tap(KEY_TAB);
     EndFrame(0);
+    SetHeadlessFileFaults({}, {});
     EXPECT_EQ(Panel.SettingsOpen, 1) << "the panel opens all the same";
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), "[Graphics]\r\nWidth=1024\r\n");
     const std::vector<std::string> log = LogLines();
