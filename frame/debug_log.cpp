@@ -3,13 +3,14 @@
 // step. Without a log file every call quietly does nothing.
 #include "frame/debug_log.h"
 
+#include "frame/game_info.h"
 #include "media/media.h"
 
 DebugLogState Logging;
 
 void OpenDebugLog() {
     CloseDebugLog();
-    Logging.DebugLog = OpenWrite("Debug.txt");
+    Logging.DebugLog = OpenWrite(UserFile(DEBUG_LOG_NAME, DEBUG_LOG_NAME));
 }
 
 void LogLine(const std::string& text) {

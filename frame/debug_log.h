@@ -5,6 +5,8 @@
 
 #include <string>
 
+inline const char* const DEBUG_LOG_NAME = "Debug.txt";
+
 struct DebugLogState {
     // The open stream of "Debug.txt", 0 when there is no log.
     int DebugLog = 0;
@@ -12,8 +14,9 @@ struct DebugLogState {
 
 extern DebugLogState Logging;
 
-// Creates "Debug.txt" in the working folder, replacing an earlier one. When it
-// cannot be created the program runs on and LogLine writes nothing.
+// Creates "Debug.txt" in the working folder (the data tree's root) or the
+// user's folder, replacing an earlier one. When it cannot be created the
+// program runs on and LogLine writes nothing.
 void OpenDebugLog();
 
 // Appends one line (CR LF) and flushes it.

@@ -8,6 +8,7 @@
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/frame.h"
+#include "frame/game_info.h"
 #include "frame/notify.h"
 #include "media/media.h"
 
@@ -174,7 +175,8 @@ void ApplyGraphicsSettings() {
     }
 
     int& renderer = Config.Settings[SETTING_RENDERER];
-    if (PathKind(DISPLAY_CRASH_MARKER) != 0 && renderer == DISPLAY_RENDERER_OPENGL) {
+    const std::string marker = UserFile(DISPLAY_CRASH_MARKER, DISPLAY_CRASH_MARKER);
+    if (PathKind(marker) != 0 && renderer == DISPLAY_RENDERER_OPENGL) {
         renderer = DISPLAY_RENDERER_DIRECTX9;
     }
     SelectRendererNumber(renderer, true);
@@ -183,7 +185,7 @@ void ApplyGraphicsSettings() {
     LogLine("\tResolution : " + ModeText(Display.DisplayWidth, Display.DisplayHeight, depth));
 
     // The marker only has to exist; it stays empty.
-    CloseStream(OpenWrite(DISPLAY_CRASH_MARKER));
+    CloseStream(OpenWrite(marker));
     OpenChosenDisplay(depth);
     ChooseVirtualArea();
 
@@ -191,5 +193,5 @@ void ApplyGraphicsSettings() {
     FrameHooks.LoadGameAssets();
 
     LogLine(APPLY_RULE);
-    RemoveFile(DISPLAY_CRASH_MARKER);
+    RemoveFile(marker);
 }

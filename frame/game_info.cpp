@@ -18,6 +18,10 @@ bool InGameFolder() {
     return here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+std::string UserFile(const std::string& name, const std::string& usual) {
+    return GameInfo.UserFolder.empty() ? usual : GameInfo.UserFolder + name;
+}
+
 void BuildWindowTitle() {
     GameInfo.WindowTitle =
         "#" + std::to_string(GameInfo.WeekNumber) + " : " + GameInfo.TitleLine1 + " " + GameInfo.TitleLine2;

@@ -13,6 +13,12 @@ struct GameInfoState {
     std::string TitleLine2 = "Nimble Shrew";
     // "#" + week + " : " + both title lines; built at start-up.
     std::string WindowTitle;
+    // Where the program writes its own files. Empty while it writes into its
+    // data tree (the setup file, log and screenshots in the tree's root, the
+    // scores and the crash marker in the game folder); otherwise the user's
+    // folder (absolute, with a trailing slash) that takes all of them, for an
+    // installed or read-only copy.
+    std::string UserFolder;
 };
 
 extern GameInfoState GameInfo;
@@ -27,3 +33,8 @@ bool InGameFolder();
 
 // Builds WindowTitle from the week number and the title lines.
 void BuildWindowTitle();
+
+// The path of a file the program writes: `usual`, the path that reaches it in
+// the data tree from the working folder of the moment, or the file `name` in
+// the user's folder when there is one.
+std::string UserFile(const std::string& name, const std::string& usual);

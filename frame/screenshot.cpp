@@ -47,7 +47,7 @@ void TakeScreenshot() {
 
     std::string name = ScreenshotFileName();
     LogLine("\tSaving Screenshot : " + name);
-    bool ok = SavePng(pixels, name, SCREENSHOT_COMPRESSION);
+    bool ok = SavePng(pixels, UserFile(name, name), SCREENSHOT_COMPRESSION);
     LogLine("\tSaved Screenshot " + Str(ok ? 1 : 0));
     LogLine("");
     ChangeDirectory(GameFolderName());

@@ -7,6 +7,7 @@
 // the program make to one file take turns through an advisory lock.
 #include "media/media_internal.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -257,6 +258,21 @@ bool MakeDirectory(const std::string& path) {
     if (!UsablePath(path)) return false;
     mkdir(path.c_str(), 0777);
     return PathKind(path) == 2;
+}
+
+bool FolderWritable(const std::string& path) {
+    return UsablePath(path) && PathKind(path) == 2 && access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string UserDataFolder(const std::string& program) {
+    // The desktop's place for a program's own files: $XDG_DATA_HOME/program/,
+    // or ~/.local/share/program/; made when missing.
+    char* path = SDL_GetPrefPath("", program.c_str());
+    if (!path) return "";
+    std::string folder = path;
+    SDL_free(path);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return PathKind(folder) == 2 ? folder : "";
 }
 
 std::string ProgramDirectory() {

@@ -298,6 +298,8 @@ bool ChangeDirectory(const std::string& path);  // false leaves the folder as it
 std::string CurrentDirectory();  // with a trailing slash
 bool MakeDirectory(const std::string& path);  // true when it exists afterwards
 std::string ProgramDirectory();  // folder of the program file, with a trailing slash
+bool FolderWritable(const std::string& path);  // an existing folder this process may create files in
+std::string UserDataFolder(const std::string& program);  // the user's folder for the program's files, made when missing; "" when there is none
 
 // ---------------------------------------------------------------------------
 // Time

@@ -33,6 +33,9 @@ ScoreFileState ScoreFile;
 
 namespace {
 
+// The score file: in the game folder, or in the user's folder when there is one.
+std::string ScoreFilePath() { return UserFile(SCORE_FILE_NAME, SCORE_FILE_NAME); }
+
 // The leading decimal number of a text as 64 bits, saturating; 0 when none.
 // Leading blanks and control characters are skipped, as ToInt skips them.
 int64_t ToInt64(const std::string& text) {
@@ -101,8 +104,8 @@ constexpr int SCORE_READ_FAILED = 2;
 // reading failed part way.
 template <typename OnLogin, typename OnLine>
 int ReadScoreFile(OnLogin onLogin, OnLine onLine) {
-    if (PathKind(SCORE_FILE_NAME) == 0) return SCORE_READ_MISSING;
-    const int stream = OpenRead(SCORE_FILE_NAME);
+    if (PathKind(ScoreFilePath()) == 0) return SCORE_READ_MISSING;
+    const int stream = OpenRead(ScoreFilePath());
     if (stream == 0) return SCORE_READ_FAILED;
     onLogin(ReadLine(stream));
     do {
@@ -222,7 +225,7 @@ bool MergeAndWrite() {
     }
     SortAndPrune(joined);
 
-    const int stream = OpenReplacement(SCORE_FILE_NAME);
+    const int stream = OpenReplacement(ScoreFilePath());
     if (stream == 0) {
         LogLine(std::string("\tScores not saved : a new ") + SCORE_FILE_NAME + " could not be created");
         return false;
@@ -355,7 +358,7 @@ bool SaveScores() {
     }
     // Replacing a file this run could not read would leave only this run's
     // games. Once it is gone (removed by hand) there is nothing to lose.
-    if (ScoreFile.FileUnreadable && PathKind(SCORE_FILE_NAME) != 0) {
+    if (ScoreFile.FileUnreadable && PathKind(ScoreFilePath()) != 0) {
         LogLine(std::string("\tScores not saved : ") + SCORE_FILE_NAME + " could not be read");
         return false;
     }
@@ -363,7 +366,7 @@ bool SaveScores() {
     // lost, so saves take turns. Without the lock (a folder where it cannot
     // be made, a copy that holds it far too long) the save still merges what
     // the file holds now.
-    const int lock = LockFile(SCORE_FILE_LOCK, SCORE_LOCK_WAIT_MS);
+    const int lock = LockFile(UserFile(SCORE_FILE_LOCK, SCORE_FILE_LOCK), SCORE_LOCK_WAIT_MS);
     const bool saved = MergeAndWrite();
     CloseStream(lock);
     return saved;

@@ -66,7 +66,8 @@ std::string CommandLineHelp() {
            "or the data it was installed with.\n";
 }
 
-std::string FindDataFolder(const std::string& requested, std::string& problem) {
+std::string FindDataFolder(const std::string& requested, std::string& problem, bool& installed) {
+    installed = false;
     std::vector<std::string> candidates;
     if (!requested.empty()) {
         candidates.push_back(FolderPath(requested));
@@ -74,17 +75,26 @@ std::string FindDataFolder(const std::string& requested, std::string& problem) {
         candidates.push_back(ProgramDirectory() + "Files/");
         candidates.push_back(ProgramDirectory() + SHREW_DATA_FROM_PROGRAM);
     }
-    for (const std::string& folder : candidates) {
+    for (size_t i = 0; i < candidates.size(); i++) {
+        const std::string& folder = candidates[i];
         if (PathKind(folder) != 2) continue;
         if (PathKind(folder + GameFolderName()) != 2) {
             problem = "no game folder: " + folder + GameFolderName() + " does not exist";
             return "";
         }
+        installed = requested.empty() && i == 1;
         return folder;
     }
     problem = "no data folder: " + candidates.front() + " does not exist";
     if (candidates.size() > 1) problem = "no data folder: neither " + candidates[0] + " nor " + candidates[1] + " exists";
     return "";
+}
+
+bool ChooseUserFolder(const std::string& data, bool installed, std::string& userFolder) {
+    userFolder.clear();
+    if (!installed && FolderWritable(data) && FolderWritable(data + GameFolderName())) return true;
+    userFolder = UserDataFolder(PROGRAM_NAME);
+    return !userFolder.empty();
 }
 
 int RunFromCommandLine(int argc, char** argv) {
@@ -102,8 +112,12 @@ int RunFromCommandLine(int argc, char** argv) {
     }
 
     std::string problem;
-    const std::string data = FindDataFolder(line.dataFolder, problem);
+    bool installed = false;
+    const std::string data = FindDataFolder(line.dataFolder, problem, installed);
     if (data.empty()) return Refuse(problem, 1);
+    // A build writes into its own tree; an installed or read-only copy into the user's folder.
+    if (!ChooseUserFolder(data, installed, GameInfo.UserFolder))
+        return Refuse("no folder for the game's files: " + data + " may not be written and the user has no data folder (HOME)", 1);
     if (!DisplayAvailable())
         return Refuse("no display: the game needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY is not set)", 1);
 

@@ -22,10 +22,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string CommandLineHelp();
 
 // The data tree to use, with a trailing slash: the one asked for, else the
-// "Files/" beside the program (a build), else the installed one. Empty, with
-// `problem` saying what was looked for, when there is none or it lacks the
-// game folder.
-std::string FindDataFolder(const std::string& requested, std::string& problem);
+// "Files/" beside the program (a build), else the installed one (then
+// `installed` is set). Empty, with `problem` saying what was looked for, when
+// there is none or it lacks the game folder.
+std::string FindDataFolder(const std::string& requested, std::string& problem, bool& installed);
+
+// Where the program writes its files for a data tree: "" for the tree itself
+// (a build, or a tree given with --data that may be written), else the
+// user's folder, made when missing. False when the tree may not be written
+// and the user has no folder either.
+bool ChooseUserFolder(const std::string& data, bool installed, std::string& userFolder);
 
 // The whole program from main: the exit status when it ends before the title
 // (help, version, a refused argument, no data, no display); otherwise the

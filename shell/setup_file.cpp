@@ -112,8 +112,9 @@ void ApplySetupLine(const std::string& line) {
 
 void ReadSetupFile() {
     SetupFile.FileUnreadable = false;
-    if (PathKind(SETUP_NAME) == 0) return;
-    const int stream = OpenRead(SETUP_NAME);
+    const std::string path = UserFile(SETUP_NAME, SETUP_NAME);
+    if (PathKind(path) == 0) return;
+    const int stream = OpenRead(path);
     // A folder named like the file, or one we may not read: the defaults
     // stay, and the file keeps the settings it holds.
     if (stream == 0) {
@@ -207,7 +208,7 @@ bool WriteSetupFile() {
     // its game folder) going up would write beside the program or above it,
     // so the settings are not written at all.
     if (!InGameFolder()) return false;
-    const std::string setupPath = std::string("../") + SETUP_NAME;
+    const std::string setupPath = UserFile(SETUP_NAME, std::string("../") + SETUP_NAME);
     // Once an unreadable file is gone (removed by hand) there is nothing to lose.
     if (SetupFile.FileUnreadable && PathKind(setupPath) != 0) return false;
 

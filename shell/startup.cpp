@@ -105,6 +105,8 @@ void StartProgram() {
     LogLine(LOG_DASHES);
     LogLine("");
     LogLine("Loading");
+    // Which folder takes the setup file, this log, the scores and screenshots.
+    LogLine("\tWriting into : " + (GameInfo.UserFolder.empty() ? CurrentDirectory() : GameInfo.UserFolder));
 
     Config.AudioDriverList = AudioDriverNames();
     SetupFile.DriverChosen = 0;

@@ -16,6 +16,7 @@
 #include "frame/settings_panel.h"
 #include "media/media.h"
 #include "shell/closing.h"
+#include "scores/score_file.h"
 #include "shell/setup_file.h"
 #include "temp_tree.h"
 #include "program_records.h"
@@ -94,6 +95,7 @@ TEST_F(StartupTest, TheLogOfAStartWithoutASetupFileBeginsLineForLine) {
         "----------------------------",
         "",
         "Loading",
+        "\tWriting into : " + tree.Files(),
         "Setting Audio Driver",
         "Set Audio Driver",
         "",
@@ -134,11 +136,38 @@ TEST_F(StartupTest, TheSetupFileIsReadBeforeTheDisplayOpens) {
     StartProgram();
     const std::vector<std::string> log = LogLines(tree.Files() + "Debug.txt");
     ASSERT_GE(log.size(), 14u);
-    EXPECT_EQ(log[8], "\tReading Setup File");
-    EXPECT_EQ(log[9], "\tAssuming Emergency Slow System values.");
-    EXPECT_EQ(log[13], "\tRequested Resolution : 1024x768");
+    EXPECT_EQ(log[9], "\tReading Setup File");
+    EXPECT_EQ(log[10], "\tAssuming Emergency Slow System values.");
+    EXPECT_EQ(log[14], "\tRequested Resolution : 1024x768");
     EXPECT_EQ(Display.DisplayWidth, 1024);
     EXPECT_EQ(Display.DisplayHeight, 768);
+}
+
+TEST_F(StartupTest, WithAUserFolderEveryFileTheProgramWritesGoesThere) {
+    TempTree user("");
+    const std::string folder = user.Root();
+    GameInfo.UserFolder = folder;
+    // The user's settings are the ones read; the tree's own file is left alone.
+    TempTree::WriteBytes(tree.Files() + "Setup.ini", "Width=1024\r\nHeight=768\r\n");
+    TempTree::WriteBytes(folder + "Setup.ini", "Width=640\r\nHeight=480\r\n");
+    SetHeadlessDisplayModes({{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}});
+    StartProgram();
+    EXPECT_EQ(Display.DisplayWidth, 640);
+    EXPECT_EQ(CurrentDirectory(), tree.Game()) << "assets are still read from the data tree";
+    EXPECT_TRUE(WriteSetupFile());
+    EXPECT_TRUE(SaveScores());
+    CloseDebugLog();
+    const std::vector<std::string> log = LogLines(folder + "Debug.txt");
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(log[8], "\tWriting into : " + folder);
+    EXPECT_NE(TempTree::ReadBytes(folder + "Setup.ini").find("Width=640\r\n"), std::string::npos);
+    EXPECT_TRUE(TempTree::Exists(folder + "nuscores.dat"));
+    // Nothing of the program's own files lands in the data tree.
+    EXPECT_FALSE(TempTree::Exists(tree.Files() + "Debug.txt"));
+    EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), "Width=1024\r\nHeight=768\r\n");
+    EXPECT_FALSE(TempTree::Exists(tree.Game() + "nuscores.dat"));
+    EXPECT_FALSE(TempTree::Exists(tree.Game() + "crash.dat"));
+    GameInfo.UserFolder.clear();
 }
 
 TEST_F(StartupTest, LoadingLastsAtLeastTheMinimumFromJustBeforeTheDisplayOpened) {
