@@ -96,7 +96,7 @@ bool MouseOver(int x, int y, int w, int h) {
 }
 
 void DrawSprite(int image, float x, float y, int frame, int category) {
-    if (!FramePresented()) return;
+    if (!FramePresented() && !Draw.DrawHiddenFrame) return;
     float sx = 1, sy = 1;
     GetDrawScale(sx, sy);
     if (!TakeSprite(category)) return;
@@ -105,7 +105,7 @@ void DrawSprite(int image, float x, float y, int frame, int category) {
 }
 
 void DrawGlowSprite(int image, float x, float y, int frame, int glowImage, float glowScale, float glowAlpha) {
-    if (!FramePresented()) return;
+    if (!FramePresented() && !Draw.DrawHiddenFrame) return;
     float sx = 1, sy = 1;
     GetDrawScale(sx, sy);
     float alpha = GetAlpha();

@@ -32,6 +32,9 @@ struct DrawHelperState {
     // When set, PrintText reports each text with the position it is drawn at
     // (after alignment); tests read the screen's words through it.
     void (*TextDrawn)(const std::string& text, int x, int y) = nullptr;
+    // Counted sprites are drawn even in a frame a slow system does not
+    // present: set for a frame whose picture must stay on screen (a run's last).
+    bool DrawHiddenFrame = false;
     // The striped background's tint (r, g, b) and the tint it eases toward.
     std::array<float, 3> BackgroundColour{1.0f, 0.0f, 0.2f};
     std::array<float, 3> BackgroundTarget{1.0f, 0.0f, 0.2f};
@@ -57,7 +60,8 @@ void SelectFont(int family, int size);
 void PrintText(int x, int y, const std::string& text, int alignX, int alignY);
 // True when the pointer sampled at the end of the last frame lies strictly inside.
 bool MouseOver(int x, int y, int w, int h);
-// A counted sprite with its top-left corner at (x, y); dropped over the budget.
+// A counted sprite with its top-left corner at (x, y); dropped over the budget,
+// and in a frame a slow system does not present (unless DrawHiddenFrame).
 void DrawSprite(int image, float x, float y, int frame, int category);
 // The sprite in category 1 plus an additive glow copy in category 2 sharing its centre.
 void DrawGlowSprite(int image, float x, float y, int frame, int glowImage, float glowScale, float glowAlpha);

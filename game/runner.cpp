@@ -43,6 +43,10 @@ constexpr int RUNNER_FRAME_PILLAR_TOP = 33;
 constexpr int RUNNER_FRAME_STREAK = 40;
 constexpr int RUNNER_FRAME_BONUS = 42;
 
+// The death animation's phase grows this much a frame; past the end the run is over.
+constexpr int RUNNER_DEATH_STEP = 4;
+constexpr int RUNNER_DEATH_END = 180;
+
 // Sound-effect slots.
 constexpr int RUNNER_SFX_BONUS = 1;
 constexpr int RUNNER_SFX_DEATH = 2;
@@ -208,11 +212,11 @@ void DeathStep() {
             PlaySound(RUNNER_SFX_DEATH, 1.0f, 1.0f, 0.0f);
         }
     }
-    play.deathPhase += 4;
+    play.deathPhase += RUNNER_DEATH_STEP;
     play.playerY += 8;
     Sprite(RUNNER_X, Trunc(play.playerY - SinDeg(static_cast<float>(play.deathPhase)) * 500.0), RUNNER_FRAME_DEAD,
            SPRITES_MAIN);
-    if (play.deathPhase > 180) play.endReason = RUNNER_END_DEATH;
+    if (play.deathPhase > RUNNER_DEATH_END) play.endReason = RUNNER_END_DEATH;
 }
 
 void DrawScoreLine() {
@@ -312,6 +316,9 @@ void RunGame() {
 
     while (play.endReason == 0) {
         Runner.FramesPlayed += 1;
+        // The frame the death ends in stays on screen under "Game Over", so
+        // its sprites are drawn even when a slow system skips the frame.
+        Draw.DrawHiddenFrame = play.deathPhase > 0 && play.deathPhase + RUNNER_DEATH_STEP > RUNNER_DEATH_END;
         BeginFrame(1);
         Draw.BackgroundTarget = {0.8f, 1.8f, 2.1f};
         ResetDrawState();
@@ -324,6 +331,7 @@ void RunGame() {
         if (play.deathPhase > 0) DeathStep();
         Runner.CurrentScore = play.leftTile + play.bonusPoints;
         DrawScoreLine();
+        Draw.DrawHiddenFrame = false;
         if (EndFrame(0) == PAUSE_RESULT_QUIT) play.endReason = RUNNER_END_QUIT;
         if (Runner.FrameWatch != nullptr) Runner.FrameWatch();
         if (play.endReason != 0) ShowGameOver();

@@ -420,6 +420,39 @@ TEST_F(RunnerGame, ARunPlaysTheSameWithOrWithoutItsSpriteSheet) {
     }
 }
 
+// The picture left under "Game Over", as the name entry begins.
+TPixmap LastPicture;
+void GrabLastPicture() { LastPicture = GrabPixmap(0, 0, 800, 600); }
+
+TEST_F(RunnerGame, TheLastFrameShowsTheWorldUnderGameOverOnASlowSystemToo) {
+    const std::string sheet = std::string(SHREW_DATA_DIR) + "/266/gfx.png";
+    struct Case {
+        const char* what;
+        int slowSystem;
+        int parity;  // of the first frame; the run's last frame lands on either
+    };
+    const Case cases[] = {{"every frame shown", 0, 0}, {"slow, even start", 1, 0}, {"slow, odd start", 1, 1}};
+    TPixmap shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetFrameModules();
+        SetUp();
+        Frame.OverlayShown = 0;
+        Config.Settings[SETTING_SLOW_SYSTEM] = c.slowSystem;
+        Frame.FrameParity = c.parity;
+        GameAssets.GameSprites = LoadAnimImageFile(sheet, 64, 64, 0, 100, 3);
+        ASSERT_NE(GameAssets.GameSprites, 0);
+        Runner.EnterNameHook = GrabLastPicture;
+        LastPicture = TPixmap{};
+        Hold(KEY_RIGHT);
+        RunGame();
+        ASSERT_EQ(LastPicture.width, 800);
+        // A slow system plays the same frames, so the last picture is the same.
+        if (c.slowSystem == 0) shown = LastPicture;
+        else EXPECT_TRUE(LastPicture.pixels == shown.pixels) << "the world is missing under the banner";
+    }
+}
+
 TEST_F(RunnerGame, TheScoreLineShowsTheLastEightDigits) {
     FrameCheck = [] {
         if (Runner.FramesPlayed == 1) Runner.Play.bonusPoints = 123456789;
