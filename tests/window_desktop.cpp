@@ -4,9 +4,6 @@
 // window loses the focus (it pauses; Quit and Continue both work after).
 #include "window_support.h"
 
-#include "scores/codec.h"
-#include "scores/score_file.h"
-#include "media/media.h"
 
 #include <csignal>
 
@@ -137,6 +134,15 @@ void GiveFocusBack() {
     Shell("xdotool search --name 'Nimble Shrew' windowfocus --sync >/dev/null 2>&1; sleep 0.5");
 }
 
+// Presses Return every two seconds until the score file holds `runs` runs.
+bool StoredAfterReturns(const fs::path& files, size_t runs) {
+    return WaitFor(60, [&] {
+        Press("Return");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return StoredRuns(files / "266").size() >= runs;
+    });
+}
+
 TEST(WindowDesktop, ARunWhoseWindowLosesTheFocusPausesUntilThePlayerChooses) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (!Shell("command -v xdotool >/dev/null && command -v xmessage >/dev/null")) GTEST_SKIP() << "no xdotool";
@@ -156,10 +162,9 @@ TEST(WindowDesktop, ARunWhoseWindowLosesTheFocusPausesUntilThePlayerChooses) {
     GiveFocusBack();
     Press("Down");
     Press("space");
-    // "Game Over", then the name entry.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    Press("Return");
-    ASSERT_TRUE(WaitFor(20, [&] { return fs::exists(files / "266" / "nuscores.dat"); }));
+    // "Game Over", then the name entry: Return until the run is stored (a
+    // Return on the title does nothing), however slowly the machine draws.
+    ASSERT_TRUE(StoredAfterReturns(files, 1));
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
     // Second run: the focus goes away and comes back; Space continues the run,
@@ -172,25 +177,19 @@ TEST(WindowDesktop, ARunWhoseWindowLosesTheFocusPausesUntilThePlayerChooses) {
     Press("space");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Shell("xdotool keydown Right && sleep 6 && xdotool keyup Right");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    Press("Return");
+    ASSERT_TRUE(StoredAfterReturns(files, 2));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     Press("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Press("space");
     EXPECT_EQ(WaitForExit(child, 30), 0);
 
-    const std::string here = CurrentDirectory();
-    ASSERT_TRUE(ChangeDirectory((files / "266").string()));
-    BuildDefaultKey();
-    ScoreFile = ScoreFileState{};
-    LoadScores();
-    ChangeDirectory(here);
-    ASSERT_EQ(ScoreFile.LocalScores.size(), 2u);
+    const std::vector<Scores> runs = StoredRuns(files / "266");
+    ASSERT_EQ(runs.size(), 2u);
     // Newest first: the continued run died running, the first one was quit.
-    EXPECT_EQ(ScoreFile.LocalScores[0].Quit, 0);
-    EXPECT_GT(ScoreFile.LocalScores[0].Score, 1);
-    EXPECT_EQ(ScoreFile.LocalScores[1].Quit, 1);
+    EXPECT_EQ(runs[0].Quit, 0);
+    EXPECT_GT(runs[0].Score, 1);
+    EXPECT_EQ(runs[1].Quit, 1);
     fs::remove_all(root);
 }
 

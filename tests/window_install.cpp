@@ -5,9 +5,6 @@
 // and a second start finds the scores of the first.
 #include "window_support.h"
 
-#include "scores/codec.h"
-#include "scores/score_file.h"
-#include "media/media.h"
 
 #include <sys/stat.h>
 
@@ -28,8 +25,10 @@ pid_t StartInstalled(const fs::path& program, const fs::path& userData) {
     return child;
 }
 
-// One run that dies at the first spikes, then the name entry.
-void PlayARun(const std::string& typedName) {
+
+// One run that dies at the first spikes, then the name entry: the name typed
+// (or the one offered) and Return until the score file holds `runs` runs.
+bool PlayARun(const fs::path& folder, const std::string& typedName, size_t runs) {
     Press("z");
     Shell("xdotool keydown Right && sleep 6 && xdotool keyup Right");
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -37,27 +36,17 @@ void PlayARun(const std::string& typedName) {
         Shell("xdotool key --delay 120 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace");
         Shell("xdotool type --delay 120 " + typedName);
     }
-    Press("Return");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return WaitFor(60, [&] {
+        Press("Return");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        return StoredRuns(folder).size() >= runs;
+    });
 }
 
 void Leave() {
     Press("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Press("space");
-}
-
-std::vector<Scores> StoredRuns(const fs::path& folder) {
-    const std::string here = CurrentDirectory();
-    std::vector<Scores> runs;
-    if (ChangeDirectory(folder.string())) {
-        BuildDefaultKey();
-        ScoreFile = ScoreFileState{};
-        LoadScores();
-        runs = ScoreFile.LocalScores;
-    }
-    ChangeDirectory(here);
-    return runs;
 }
 
 TEST(WindowInstall, AnInstalledReadOnlyCopyPlaysAndKeepsItsFilesInTheUsersFolder) {
@@ -105,7 +94,7 @@ TEST(WindowInstall, AnInstalledReadOnlyCopyPlaysAndKeepsItsFilesInTheUsersFolder
     ASSERT_TRUE(WaitFor(120, [&] { return log().find("Finished Loading") != std::string::npos; })) << log();
     EXPECT_NE(log().find("\tWriting into : " + userFolder.string() + "/"), std::string::npos) << log();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    PlayARun("Alpha");
+    EXPECT_TRUE(PlayARun(userFolder, "Alpha", 1));
     Leave();
     EXPECT_EQ(WaitForExit(child, 30), 0) << log();
     for (const char* file : {"Setup.ini", "Debug.txt", "nuscores.dat"}) EXPECT_TRUE(fs::exists(userFolder / file)) << file;
@@ -120,7 +109,7 @@ TEST(WindowInstall, AnInstalledReadOnlyCopyPlaysAndKeepsItsFilesInTheUsersFolder
     ASSERT_GE(child, 0);
     ASSERT_TRUE(WaitFor(120, [&] { return log().find("Finished Loading") != std::string::npos; })) << log();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    PlayARun("");
+    EXPECT_TRUE(PlayARun(userFolder, "", 2));
     Leave();
     EXPECT_EQ(WaitForExit(child, 30), 0) << log();
     runs = StoredRuns(userFolder);

@@ -4,6 +4,10 @@
 
 #include "scratch_folder.h"
 
+#include "media/media.h"
+#include "scores/codec.h"
+#include "scores/score_file.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -90,6 +94,21 @@ inline int WaitForExit(pid_t child, double seconds) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
     return -1;
+}
+
+// The runs of the score file in `folder`, read as the program's next start
+// would read them; none when there is no file.
+inline std::vector<Scores> StoredRuns(const fs::path& folder) {
+    const std::string here = CurrentDirectory();
+    std::vector<Scores> runs;
+    if (ChangeDirectory(folder.string())) {
+        BuildDefaultKey();
+        ScoreFile = ScoreFileState{};
+        LoadScores();
+        runs = ScoreFile.LocalScores;
+    }
+    ChangeDirectory(here);
+    return runs;
 }
 
 }  // namespace window_support
