@@ -134,6 +134,16 @@ void GiveFocusBack() {
     Shell("xdotool search --name 'Nimble Shrew' windowfocus --sync >/dev/null 2>&1; sleep 0.5");
 }
 
+// A run starts and the shrew stands; the focus goes elsewhere for a second
+// and comes back.
+void StartARunAndLeaveItsWindow() {
+    Press("z");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    TakeFocusAway();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    GiveFocusBack();
+}
+
 // Presses Return every two seconds until the score file holds `runs` runs.
 bool StoredAfterReturns(const fs::path& files, size_t runs) {
     return WaitFor(60, [&] {
@@ -155,11 +165,7 @@ TEST(WindowDesktop, ARunWhoseWindowLosesTheFocusPausesUntilThePlayerChooses) {
 
     // First run: the focus goes away while the shrew stands; back in the
     // window, Down and Space choose Quit, which ends the run as a quit one.
-    Press("z");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    TakeFocusAway();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    GiveFocusBack();
+    StartARunAndLeaveItsWindow();
     Press("Down");
     Press("space");
     // "Game Over", then the name entry: Return until the run is stored (a
@@ -169,11 +175,7 @@ TEST(WindowDesktop, ARunWhoseWindowLosesTheFocusPausesUntilThePlayerChooses) {
 
     // Second run: the focus goes away and comes back; Space continues the run,
     // which then ends by running into the first spikes.
-    Press("z");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    TakeFocusAway();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    GiveFocusBack();
+    StartARunAndLeaveItsWindow();
     Press("space");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Shell("xdotool keydown Right && sleep 6 && xdotool keyup Right");
