@@ -11,8 +11,8 @@
 #include "audio/sound_effects.h"
 #include "media/media.h"
 #include "temp_tree.h"
+#include "wav_bytes.h"
 
-#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -35,29 +35,6 @@ inline std::string SongText(std::initializer_list<std::string> lines) {
     return text;
 }
 
-// A mono 16-bit WAV at 1000 frames a second, so a frame lasts 1 ms.
-inline std::string MillisecondWav(int frames) {
-    std::string bytes;
-    auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; i++) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    const uint32_t dataSize = static_cast<uint32_t>(frames) * 2;
-    bytes += "RIFF";
-    put(36 + dataSize, 4);
-    bytes += "WAVEfmt ";
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(1000, 4);
-    put(2000, 4);
-    put(2, 2);
-    put(16, 2);
-    bytes += "data";
-    put(dataSize, 4);
-    for (int i = 0; i < frames; i++) put(6000, 2);
-    return bytes;
-}
-
 class MusicFolder {
 public:
     MusicFolder() {
@@ -71,7 +48,7 @@ public:
     }
     // music/<file>, `ms` milliseconds long.
     void WriteSample(const std::string& file, int ms) const {
-        TempTree::WriteBytes(tree.Game() + "music/" + file, MillisecondWav(ms));
+        TempTree::WriteBytes(tree.Game() + "music/" + file, MillisecondWav(ms, 6000));
     }
     // Both drum kits and variant 1 of every melodic instrument, each `ms` long.
     void WriteEverySample(int ms) const {
