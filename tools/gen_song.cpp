@@ -224,7 +224,7 @@ bool WriteSongFile(const Song& song, const std::string& path) {
 // notes faster (so shorter), so the samples last for the longest note of the
 // patterns at the top of their range.
 const double BASS_HOLD = 1.4;
-const double LEAD_HOLD = 1.8;
+const double LEAD_HOLD = 1.5;
 const double ACCOMPANY_HOLD = 0.9;
 
 bool WriteSample(Mono sound, double gain, const std::string& path) {
@@ -427,10 +427,14 @@ bool MakeTune(const std::string& renderPath, const std::string& oggPath) {
         std::fprintf(stderr, "the tune's render clipped: %zu samples at full scale\n", clipped);
         return false;
     }
-    // The render ends when the last notes have rung out; its silent tail goes.
+    // The player's first step sounds a quarter of a second in, and the render
+    // ends once the last notes have rung out: the tune is what lies between.
+    size_t start = 0;
     size_t end = mix.left.size();
-    while (end > 0 && mix.left[end - 1] == 0.0f && mix.right[end - 1] == 0.0f) end--;
-    mix.Resize(end);
+    while (start < end && mix.left[start] == 0.0f && mix.right[start] == 0.0f) start++;
+    while (end > start && mix.left[end - 1] == 0.0f && mix.right[end - 1] == 0.0f) end--;
+    mix.left = std::vector<float>(mix.left.begin() + static_cast<long>(start), mix.left.begin() + static_cast<long>(end));
+    mix.right = std::vector<float>(mix.right.begin() + static_cast<long>(start), mix.right.begin() + static_cast<long>(end));
     Master(mix, -16, -3);
     return WriteOggUnder(oggPath, mix, 0.4f, "Meadow Dash");
 }
