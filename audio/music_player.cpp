@@ -48,7 +48,9 @@ constexpr TrackSound TRACK_SOUNDS[MUSIC_TRACKS] = {
 int WrapMillis(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 // Whether the clock has passed `time`, read across the counter's wrap.
-bool ClockPassed(int time) { return static_cast<int32_t>(static_cast<uint32_t>(time) - static_cast<uint32_t>(Millis())) < 0; }
+bool ClockPassed(int time) {
+    return static_cast<int32_t>(static_cast<uint32_t>(time) - static_cast<uint32_t>(Millis())) < 0;
+}
 
 // The end flag: 2 from the last half chord of the progression on, 1 from its
 // last chord on, else 0. With chord lines a multiple of 4 long that is 2 for

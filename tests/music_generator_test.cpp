@@ -86,7 +86,8 @@ TEST_F(MusicGeneratorTest, AUnstretchedDrumPatternRepeatsInEverySection) {
             const std::vector<float> row = Row(track);
             for (int k = 0; k < MUSIC_SECTION_STEPS; k++) {
                 const float want = k % 4 == 0 ? 1.0f : (k % 4 == 2 ? 2.0f : 0.0f);
-                ASSERT_EQ(row[static_cast<size_t>(k)], want) << "section " << s << ", track " << track << ", step " << k;
+                ASSERT_EQ(row[static_cast<size_t>(k)], want)
+                    << "section " << s << ", track " << track << ", step " << k;
             }
         }
     }
@@ -158,8 +159,10 @@ TEST_F(MusicGeneratorTest, APickSeedsFromThePlaceSkipsDrawsThenDrawsItsPatternAn
     Patterns.PatternCount[MUSIC_GROUP_MELODY] = 6;
     Patterns.PatternCount[MUSIC_GROUP_CHORDS] = 6;
     for (int k = 1; k <= 6; k++) {
-        Patterns.PatternTable[static_cast<size_t>(MUSIC_GROUP_MELODY * MUSIC_GROUP_STRIDE + k)] = "m" + std::to_string(k) + "x";
-        Patterns.PatternTable[static_cast<size_t>(MUSIC_GROUP_CHORDS * MUSIC_GROUP_STRIDE + k)] = "c" + std::to_string(k) + "q";
+        Patterns.PatternTable[static_cast<size_t>(MUSIC_GROUP_MELODY * MUSIC_GROUP_STRIDE + k)] =
+            "m" + std::to_string(k) + "x";
+        Patterns.PatternTable[static_cast<size_t>(MUSIC_GROUP_CHORDS * MUSIC_GROUP_STRIDE + k)] =
+            "c" + std::to_string(k) + "q";
     }
     struct Case {
         int seed, bar, count, salt;
@@ -230,9 +233,12 @@ TEST_F(MusicGeneratorTest, GroupsWithoutUsablePatternsGiveSilentTracks) {
         {"no drum group", SongText({"[Chords]", "\"qqqq\"", "[Bass]", "\"q w\""}), {0, 1, 3, 4}},
         {"no bass group", SongText({"[Chords]", "\"qqqq\"", "[Drums]", "\"1\"", "[Melody]", "\"e\""}), {2, 4}},
         {"only empty melodies",
-         SongText({"[Chords]", "\"qq\"", "[Drums]", "\"1\"", "[Bass]", "\"q\"", "[Melody]", "\"\"", "\"\"", "[Accompany]", "\"e\""}),
+         SongText({"[Chords]", "\"qq\"", "[Drums]", "\"1\"", "[Bass]", "\"q\"", "[Melody]", "\"\"", "\"\"",
+                   "[Accompany]", "\"e\""}),
          {3}},
-        {"no chord lines", SongText({"[Drums]", "\"12\"", "[Bass]", "\"q\"", "[Melody]", "\"e\"", "[Accompany]", "\"t\""}), {}},
+        {"no chord lines",
+         SongText({"[Drums]", "\"12\"", "[Bass]", "\"q\"", "[Melody]", "\"e\"", "[Accompany]", "\"t\""}),
+         {}},
         {"an empty file", "", {0, 1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
@@ -253,7 +259,8 @@ TEST_F(MusicGeneratorTest, GroupsWithoutUsablePatternsGiveSilentTracks) {
 }
 
 TEST_F(MusicGeneratorTest, AGroupTheSongLacksNeverPlaysAnEarlierSongsPattern) {
-    folder.WriteSong("first", SongText({"[Chords]", "\"qqqq\"", "[Drums]", "\"1\"", "[Bass]", "\"q\"", "[Melody]", "\"e\""}));
+    folder.WriteSong("first",
+                     SongText({"[Chords]", "\"qqqq\"", "[Drums]", "\"1\"", "[Bass]", "\"q\"", "[Melody]", "\"e\""}));
     folder.WriteSong("second", SongText({"[Chords]", "\"qqqq\"", "[Drums]", "\"1\"", "[Melody]", "\"e\""}));
     LoadSong("first", 1, 250);
     ASSERT_EQ(Row(MUSIC_TRACK_BASS)[0], 1.0f);

@@ -41,7 +41,8 @@ protected:
             ClearAudioRecords();
             PlayStep();
             for (const TAudioRecord& r : AudioRecords())
-                if (r.call == "Cue" && r.channel == SoundEffects.SfxChannels[static_cast<size_t>(track)]) cued.push_back(s);
+                if (r.call == "Cue" && r.channel == SoundEffects.SfxChannels[static_cast<size_t>(track)])
+                    cued.push_back(s);
         }
         return cued;
     }
@@ -70,7 +71,8 @@ TEST_F(MusicPlayerTest, WithoutASongTheTickDoesNothingAndAllocatesNothing) {
         UpdateMusic();
     }
     EXPECT_TRUE(AudioRecords().empty());
-    for (int slot = 0; slot < MUSIC_CHANNEL_SLOTS; slot++) EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0);
+    for (int slot = 0; slot < MUSIC_CHANNEL_SLOTS; slot++)
+        EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0);
     EXPECT_EQ(AllocChannel(), 1) << "no channel was ever handed out";
 }
 
@@ -194,7 +196,8 @@ TEST_F(MusicPlayerTest, ASilentTrackOfTheNextProgressionEntersEarlyByItsFill) {
         {"\"qqqqqq\"", 0, 2, {}},
     };
     for (const Case& c : cases) {
-        folder.WriteSong("fill", SongText({"[Chords]", c.chords, "[Drums]", "stretch false", "\"1\"", "[Bass]", "\"q\""}));
+        folder.WriteSong("fill",
+                         SongText({"[Chords]", c.chords, "[Drums]", "stretch false", "\"1\"", "[Bass]", "\"q\""}));
         LoadSong("fill", 3, 250);
         Song.TrackMuted[MUSIC_TRACK_DRUMS_B] = 1;
         Song.TrackMutedNext[MUSIC_TRACK_DRUMS_B] = c.next;
@@ -273,7 +276,8 @@ TEST_F(MusicPlayerTest, StopSongEmptiesThePlayersSlotsAndLeavesEffectsPlaying) {
     ClearAudioRecords();
     StopSong();
     EXPECT_EQ(MusicPlayer.SongPlaying, 0);
-    for (int slot = 0; slot < MUSIC_CHANNEL_SLOTS; slot++) EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0);
+    for (int slot = 0; slot < MUSIC_CHANNEL_SLOTS; slot++)
+        EXPECT_EQ(SoundEffects.SfxChannels[static_cast<size_t>(slot)], 0);
     for (int channel : music) EXPECT_FALSE(Playing(channel));
     EXPECT_TRUE(Playing(effect));
     EXPECT_EQ(AudioRecords().size(), music.size()) << "a Stop for each playing note, none for the idle slot";

@@ -100,7 +100,8 @@ TEST_F(SongToolTest, ArrangePrintsTheSectionsTheGeneratorMakes) {
 
 uint32_t Field(const std::string& bytes, size_t at, int size) {
     uint32_t value = 0;
-    for (int i = size - 1; i >= 0; i--) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    for (int i = size - 1; i >= 0; i--)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
     return value;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -269,11 +270,11 @@ bool WriteSamples(const std::string& dir) {
         ok = WriteSample(RenderDrum(2, n), KIT_B_GAIN, dir + "d2-" + std::to_string(n) + ".wav") && ok;
     }
     for (int v = 1; v <= INSTRUMENT_VARIANTS; v++) {
-        const std::string number = std::to_string(v);
-        ok = WriteMelodicSample(RenderBass(v, BASS_SAMPLE_ROOT, BASS_HOLD), BASS_NOTE_DB, dir + "bass" + number + ".wav") && ok;
-        ok = WriteMelodicSample(RenderLead(v, LEAD_SAMPLE_ROOT, LEAD_HOLD), LEAD_NOTE_DB, dir + "lead" + number + ".wav") && ok;
+        const std::string file = std::to_string(v) + ".wav";
+        ok = WriteMelodicSample(RenderBass(v, BASS_SAMPLE_ROOT, BASS_HOLD), BASS_NOTE_DB, dir + "bass" + file) && ok;
+        ok = WriteMelodicSample(RenderLead(v, LEAD_SAMPLE_ROOT, LEAD_HOLD), LEAD_NOTE_DB, dir + "lead" + file) && ok;
         ok = WriteMelodicSample(RenderAccompany(v, ACCOMPANY_SAMPLE_ROOT, ACCOMPANY_HOLD), ACCOMPANY_NOTE_DB,
-                                dir + "accompany" + number + ".wav") && ok;
+                                dir + "accompany" + file) && ok;
     }
     return ok;
 }
@@ -369,7 +370,8 @@ Stereo RenderJingle() {
 
 uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
     uint32_t value = 0;
-    for (int i = size - 1; i >= 0; i--) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    for (int i = size - 1; i >= 0; i--)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
     return value;
 }
 
@@ -394,7 +396,8 @@ bool ReadRender(const std::string& path, Stereo& sound, size_t& clipped) {
             clipped = 0;
             for (size_t f = 0; f < frames; f++) {
                 for (int side = 0; side < 2; side++) {
-                    const auto s = static_cast<int16_t>(LittleEndian(bytes, body + f * 4 + static_cast<size_t>(side) * 2, 2));
+                    const auto s =
+                        static_cast<int16_t>(LittleEndian(bytes, body + f * 4 + static_cast<size_t>(side) * 2, 2));
                     if (s == INT16_MAX || s == INT16_MIN) clipped++;
                     (side == 0 ? sound.left : sound.right)[f] = static_cast<float>(s / 32768.0);
                 }
@@ -433,8 +436,8 @@ bool MakeTune(const std::string& renderPath, const std::string& oggPath) {
     size_t end = mix.left.size();
     while (start < end && mix.left[start] == 0.0f && mix.right[start] == 0.0f) start++;
     while (end > start && mix.left[end - 1] == 0.0f && mix.right[end - 1] == 0.0f) end--;
-    mix.left = std::vector<float>(mix.left.begin() + static_cast<long>(start), mix.left.begin() + static_cast<long>(end));
-    mix.right = std::vector<float>(mix.right.begin() + static_cast<long>(start), mix.right.begin() + static_cast<long>(end));
+    for (std::vector<float>* side : {&mix.left, &mix.right})
+        *side = std::vector<float>(side->begin() + static_cast<long>(start), side->begin() + static_cast<long>(end));
     Master(mix, -16, -3);
     return WriteOggUnder(oggPath, mix, 0.4f, "Meadow Dash");
 }
