@@ -2,7 +2,7 @@
 // channel table, the audio driver records and the list of driver names, plus
 // the pieces the driver files share (the decoder, the software mixer's voice
 // and mixing function, the OpenAL loader). Tests include it to look at
-// decoded samples and to drive the mixer without a sound device.
+// decoded samples and to drive the mixer's voices directly.
 #pragma once
 
 #include "media/media_internal.h"
@@ -142,11 +142,6 @@ void SetMixVoiceRate(TMixVoice& voice, float rate);
 // Adds every active, running voice into `frames` stereo frames of `out`
 // (interleaved left, right), resampling linearly and clipping the sum.
 void MixChannels(TMixVoice* voices, int voiceCount, int16_t* out, int frames);
-
-// Tests: FreeMixer becomes the driver without opening a device; MixerPull then
-// does what the device callback does.
-bool SelectDetachedMixer(int outputRate);
-void MixerPull(int16_t* out, int frames);
 
 // ---------------------------------------------------------------------------
 // OpenAL (audio_openal.cpp), loaded at run time

@@ -269,6 +269,12 @@ void SetPan(int channel, float pan);  // -1 left .. 1 right
 void SetRate(int channel, float rate);  // playback speed multiplier
 bool Playing(int channel);  // true while the sound plays or is paused mid-way
 
+// Offline mixing, for renders and tests: the software mixer becomes the audio
+// driver without an output device, and the caller pulls what a device would
+// have played, at its own pace.
+bool SelectDetachedMixer(int outputRate);  // frames per second; false for a rate of 0 or less
+void MixerPull(int16_t* out, int frames);  // the next frames, stereo interleaved; silence unless the software mixer is the driver
+
 // ---------------------------------------------------------------------------
 // Files
 // ---------------------------------------------------------------------------

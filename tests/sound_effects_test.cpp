@@ -9,6 +9,7 @@
 #include "shell/startup.h"
 #include "program_records.h"
 #include "scratch_folder.h"
+#include "wav_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,29 +24,11 @@
 
 namespace {
 
-// A mono 16-bit WAV of `frames` frames at 1000 Hz, so a frame lasts 1 ms.
+// A WAV of `frames` milliseconds in the scratch folder.
 std::string WriteWav(const std::string& name, int frames) {
-    std::vector<uint8_t> bytes;
-    auto put = [&bytes](uint32_t value, int size) {
-        for (int i = 0; i < size; i++) bytes.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
-    };
-    const uint32_t dataSize = static_cast<uint32_t>(frames) * 2;
-    for (char c : std::string("RIFF")) bytes.push_back(static_cast<uint8_t>(c));
-    put(36 + dataSize, 4);
-    for (char c : std::string("WAVEfmt ")) bytes.push_back(static_cast<uint8_t>(c));
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(1000, 4);
-    put(2000, 4);
-    put(2, 2);
-    put(16, 2);
-    for (char c : std::string("data")) bytes.push_back(static_cast<uint8_t>(c));
-    put(dataSize, 4);
-    for (int i = 0; i < frames; i++) put(8000, 2);
     const std::string path = ScratchFolder::Of(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out << MillisecondWav(frames, 8000);
     return path;
 }
 

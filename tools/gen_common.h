@@ -132,10 +132,15 @@ void MakeGameSprites(const std::string& dataDir, std::vector<SheetEntry>& sheet)
 void MakePictures(const std::string& dataDir, const Fonts& fonts, std::vector<SheetEntry>& sheet);
 bool MakeAssetSheet(const std::vector<SheetEntry>& sheet, const Fonts& fonts, const std::string& path);
 bool MakeSoundEffects(const std::string& dataDir);
+// The samples, the pattern song and the jingle.
 bool MakeMusic(const std::string& dataDir);
 // The program's icon at every desktop size under iconDir/hicolor/, and the
 // window icon 266/icon.png.
 bool MakeIcons(const std::string& dataDir, const std::string& iconDir);
+// The game tune: the sequencer's render of the pattern song (a 16-bit stereo
+// WAV from shrew-song), brought to its loudness and encoded as Ogg Vorbis.
+// Fails when the render clipped.
+bool MakeTune(const std::string& renderPath, const std::string& oggPath);
 
 // Shrew poses, drawn into a 64 x 64 cell whose top-left is the current origin.
 enum class ShrewEye { Open, Closed, Crossed };

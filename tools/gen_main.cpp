@@ -4,10 +4,13 @@
 // in icons/ beside the sheet.
 //
 //   shrew-assets DATA_DIR SHEET_PNG DISPLAY_FONT LABEL_FONT BOLD_FONT
+//   shrew-assets --tune RENDER_WAV TUNE_OGG
 //
 // DATA_DIR gets Common/, 266/ and 266/music/. Files the program itself writes
 // there (setup file, log, scores, screenshots) are never touched. The output
 // depends only on these sources: every random choice uses a fixed seed.
+// The second form masters the game tune, which the build renders from the
+// pattern song written by the first through the framework's sequencer.
 #include "gen_common.h"
 
 #include <cstdio>
@@ -16,8 +19,10 @@
 #include <thread>
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--tune") return gen::MakeTune(argv[2], argv[3]) ? 0 : 1;
     if (argc != 6) {
         std::fprintf(stderr, "usage: %s DATA_DIR SHEET_PNG DISPLAY_FONT LABEL_FONT BOLD_FONT\n", argv[0]);
+        std::fprintf(stderr, "       %s --tune RENDER_WAV TUNE_OGG\n", argv[0]);
         return 2;
     }
     const std::string dataDir = argv[1];
@@ -33,8 +38,8 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     {
-        // The tune is the slowest part (synthesis and Vorbis encoding); it runs
-        // beside the pictures on a second core.
+        // The music (synthesis and Vorbis encoding) runs beside the pictures
+        // on a second core.
         bool musicOk = false;
         std::thread music([&] { musicOk = gen::MakeMusic(dataDir); });
 

@@ -1,24 +1,25 @@
 // The music: the sequencer's instrument samples, our pattern song
-// "music/meadow.ini", the game tune "mewzik.ogg" rendered from that same song
-// through the sequencer's note-letter table, and the start-up jingle
-// "Common/open.ogg".
+// "music/meadow.ini", the mastering of the game tune "mewzik.ogg" and the
+// start-up jingle "Common/open.ogg".
+//
+// The tune itself is not sequenced here: the build renders meadow.ini with
+// the framework's own sequencer (shrew-song render, with the seed and step
+// time chosen in tools/CMakeLists.txt), and MakeTune only sets the loudness
+// of that render and encodes it.
 //
 // Every melodic pattern is written over the same eight-bar progression
 // (C, Am, F, G, C, Am, F, G) in C, one letter per step, so any pattern of a
 // group fits any other; the chord lines move the whole song to other keys.
-// The tune is an arrangement of these patterns, one progression (two
-// sections of 64 steps) at a time, with the sequencer's rules: drum patterns
-// restart every section, melodic patterns run on through a progression, a
-// chord letter transposes its 16 steps, and a melodic track plays one note at
-// a time.
 #include "gen_synth.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <map>
-#include <memory>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,31 +29,18 @@ namespace gen {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Note letters: the sequencer's table of rates (tracker keyboard layout).
+// Note letters (a tracker keyboard: q is the sample's own pitch)
 // ---------------------------------------------------------------------------
 
 const char* const LETTERS_BY_SEMITONE = "sxdcvgbhnjmq2w3er5t6y7ui9o0p[=]";  // -11 .. +19
 const int LOWEST_SEMITONE = -11;
 
-struct LetterRate {
-    char letter;
-    double rate;
-};
-const LetterRate NOTE_RATES[] = {
-    {'z', 0.0},    {'s', 0.5295}, {'x', 0.561}, {'d', 0.5945}, {'c', 0.63},  {'v', 0.6675}, {'g', 0.707},
-    {'b', 0.749},  {'h', 0.7935}, {'n', 0.841}, {'j', 0.891},  {'m', 0.944}, {'q', 1.0},    {'2', 1.059},
-    {'w', 1.122},  {'3', 1.189},  {'e', 1.26},  {'r', 1.335},  {'5', 1.414}, {'t', 1.498},  {'6', 1.587},
-    {'y', 1.682},  {'7', 1.782},  {'u', 1.888}, {'i', 2.0},    {'9', 2.118}, {'o', 2.244},  {'0', 2.378},
-    {'p', 2.52},   {'[', 2.67},   {'=', 2.828}, {']', 2.996}};
-
-// The rate of a note letter, matched case-insensitively; 0 (a rest) for
-// anything not in the table.
-double NoteRate(char letter) {
-    char lower = static_cast<char>(letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
-    for (const LetterRate& entry : NOTE_RATES)
-        if (entry.letter == lower) return entry.rate;
-    return 0.0;
-}
+// The pitch each instrument's sample is made at: the note letter "q" plays it
+// as it is. The lead sits an octave above the accompaniment so that the
+// melody's notes play their sample near its own speed.
+const double BASS_SAMPLE_ROOT = BASS_ROOT;        // C3
+const double LEAD_SAMPLE_ROOT = LEAD_ROOT * 2;    // C5
+const double ACCOMPANY_SAMPLE_ROOT = LEAD_ROOT;   // C4
 
 // Writes a melodic pattern given as note names, one token a step ("." for a
 // step without a new note), as note letters relative to `root` ("C3": q is
@@ -89,16 +77,13 @@ std::string Notes(const std::string& root, const std::string& tokens) {
 }
 
 // One bar (16 steps) per line; the progression is C Am F G C Am F G.
-std::string Lead(const std::array<const char*, 8>& bars) {
+std::string Bars(const char* root, const std::array<const char*, 8>& bars) {
     std::string all;
     for (const char* bar : bars) all += std::string(bar) + " ";
-    return Notes("C4", all);
+    return Notes(root, all);
 }
-std::string Bass(const std::array<const char*, 8>& bars) {
-    std::string all;
-    for (const char* bar : bars) all += std::string(bar) + " ";
-    return Notes("C3", all);
-}
+std::string Lead(const std::array<const char*, 8>& bars) { return Bars("C5", bars); }
+std::string Bass(const std::array<const char*, 8>& bars) { return Bars("C3", bars); }
 
 // Chord tones of the progression for the accompaniment figures.
 struct ChordTones {
@@ -138,7 +123,8 @@ std::string Repeat(const std::string& bar, int times) {
 Song MeadowDash() {
     Song song;
     // Drums: 1 kick, 2 snare, 3 closed hat, 4 open hat, 5 clap, 6 low tom,
-    // 7 high tom, 8 crash. Four bars each.
+    // 7 high tom, 8 crash (kit B has its chip-sound cousins). Four bars each;
+    // both drum tracks pick from these, so each pattern must sit with any other.
     song.drums = {
         Repeat("1   1   1   1   ", 4),                                    // 0 steady kick
         Repeat("1   2   1 1 2   ", 3) + "1   2   1 1 2 22",               // 1 beat
@@ -210,18 +196,20 @@ bool WriteSongFile(const Song& song, const std::string& path) {
     line("; Notes: tracker keyboard letters, q = C; the lower row (s x d c v g b h n j m) is the");
     line("; octave below, i o p [ ] the octave above, digits on the upper row are sharps.");
     line("; Melodic patterns span the eight bars C Am F G C Am F G; chord letters transpose them.");
+    line("; The game's tune is this song rendered by shrew-song with the seed and step time");
+    line("; in tools/CMakeLists.txt.");
     line("");
-    auto group = [&](const char* header, const std::vector<std::string>& patterns, bool stretchLine) {
+    auto group = [&](const char* header, const std::vector<std::string>& patterns) {
         line(header);
-        if (stretchLine) line("Stretch = False");
+        line("Stretch = False");
         for (const std::string& p : patterns) line("\"" + p + "\"");
         line("");
     };
-    group("[Drums]", song.drums, true);
-    group("[Chords]", song.chords, false);
-    group("[Bass]", song.bass, true);
-    group("[Melody]", song.melody, true);
-    group("[Accompany]", song.accompany, true);
+    group("[Drums]", song.drums);
+    group("[Chords]", song.chords);
+    group("[Bass]", song.bass);
+    group("[Melody]", song.melody);
+    group("[Accompany]", song.accompany);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -232,9 +220,18 @@ bool WriteSongFile(const Song& song, const std::string& path) {
 // Sequencer samples
 // ---------------------------------------------------------------------------
 
-bool WriteSample(Mono sound, const std::string& path) {
+// How long each melodic sample holds its note at its own pitch. The
+// sequencer cuts a note when the track's next one starts, and plays higher
+// notes faster (so shorter), so the samples last for the longest note of the
+// patterns at the top of their range.
+const double BASS_HOLD = 1.4;
+const double LEAD_HOLD = 1.5;
+const double ACCOMPANY_HOLD = 0.9;
+
+bool WriteSample(Mono sound, double gain, const std::string& path) {
     RemoveDc(sound);
     Trim(sound, -70);
+    Scale(sound, gain);
     // Samples keep their balance against each other; only a sample that would
     // come too close to full scale is brought down.
     double limit = std::pow(10.0, -1.5 / 20);
@@ -243,109 +240,48 @@ bool WriteSample(Mono sound, const std::string& path) {
     return WriteWav(path, sound);
 }
 
+// The gain that brings the first half second of a note (what a short step
+// of the sequencer lets through) to `rmsDb`, so that the variants of an
+// instrument, chosen at random for each progression, sound equally loud.
+double NoteGain(const Mono& sound, double rmsDb) {
+    const size_t n = std::min(sound.size(), static_cast<size_t>(SAMPLE_RATE / 2));
+    double sum = 0;
+    for (size_t i = 0; i < n; i++) sum += static_cast<double>(sound[i]) * sound[i];
+    const double rms = n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
+    return rms > 0 ? std::pow(10.0, rmsDb / 20) / rms : 1.0;
+}
+
+// Loudness of each melodic instrument's notes (the sequencer plays the
+// accompaniment at half the volume of the others on top of this).
+const double BASS_NOTE_DB = -14;
+const double LEAD_NOTE_DB = -12;
+const double ACCOMPANY_NOTE_DB = -12;
+// Kit B backs kit A up.
+const double KIT_B_GAIN = 0.7;
+
+bool WriteMelodicSample(const Mono& sound, double rmsDb, const std::string& path) {
+    return WriteSample(sound, NoteGain(sound, rmsDb), path);
+}
+
 bool WriteSamples(const std::string& dir) {
     bool ok = true;
     for (int n = 1; n <= 8; n++) {
-        ok = WriteSample(RenderDrum(1, n), dir + "d1-" + std::to_string(n) + ".wav") && ok;
-        ok = WriteSample(RenderDrum(2, n), dir + "d2-" + std::to_string(n) + ".wav") && ok;
+        ok = WriteSample(RenderDrum(1, n), 1.0, dir + "d1-" + std::to_string(n) + ".wav") && ok;
+        ok = WriteSample(RenderDrum(2, n), KIT_B_GAIN, dir + "d2-" + std::to_string(n) + ".wav") && ok;
     }
     for (int v = 1; v <= INSTRUMENT_VARIANTS; v++) {
-        ok = WriteSample(RenderBass(v, BASS_ROOT, 0.35), dir + "bass" + std::to_string(v) + ".wav") && ok;
-        ok = WriteSample(RenderLead(v, LEAD_ROOT, 0.5), dir + "lead" + std::to_string(v) + ".wav") && ok;
-        ok = WriteSample(RenderAccompany(v, LEAD_ROOT, 0.3), dir + "accompany" + std::to_string(v) + ".wav") && ok;
+        const std::string file = std::to_string(v) + ".wav";
+        ok = WriteMelodicSample(RenderBass(v, BASS_SAMPLE_ROOT, BASS_HOLD), BASS_NOTE_DB, dir + "bass" + file) && ok;
+        ok = WriteMelodicSample(RenderLead(v, LEAD_SAMPLE_ROOT, LEAD_HOLD), LEAD_NOTE_DB, dir + "lead" + file) && ok;
+        ok = WriteMelodicSample(RenderAccompany(v, ACCOMPANY_SAMPLE_ROOT, ACCOMPANY_HOLD), ACCOMPANY_NOTE_DB,
+                                dir + "accompany" + file) && ok;
     }
     return ok;
 }
 
 // ---------------------------------------------------------------------------
-// The recorded tune
+// Mastering
 // ---------------------------------------------------------------------------
-
-const double STEP_SECONDS = 0.096;  // sixteenth notes at 156 beats a minute
-const int NONE = -1;
-
-struct Progression {
-    int chords;
-    int bass, melody, accompany;   // pattern numbers, NONE for a silent track
-    int leadVoice, accompanyVoice;  // instrument variants
-    int drumsA[2], drumsB[2];      // per section
-};
-
-// The arrangement: intro, theme, second theme (in F and back), a quiet
-// song line, the theme again, then the last choruses a tone higher in D.
-const Progression ARRANGEMENT[] = {
-    {0, 0, NONE, 0, 1, 1, {0, 0}, {NONE, 4}},  // intro: kick, bass, arpeggio
-    {0, 0, 0, NONE, 1, 1, {1, 1}, {6, 4}},     // theme
-    {0, 1, 3, 0, 1, 1, {1, 3}, {6, 5}},        // theme with runs, arpeggio
-    {1, 1, 1, 1, 2, 2, {2, 2}, {6, 5}},        // second theme in F
-    {2, 0, 1, 1, 2, 2, {2, 3}, {5, 5}},        // second theme, back to C
-    {0, 2, 2, 2, 3, 3, {NONE, 0}, {7, 4}},     // song line, quiet
-    {0, 0, 2, 0, 1, 1, {1, 3}, {4, 5}},        // song line over the beat
-    {0, 0, 0, 1, 1, 2, {1, 1}, {6, 5}},        // theme
-    {0, 1, 3, 0, 1, 1, {2, 3}, {5, 5}},        // theme with runs
-    {3, 0, 0, 0, 2, 1, {1, 1}, {6, 5}},        // theme in D
-    {3, 1, 1, 1, 2, 2, {2, 2}, {6, 5}},        // second theme in D
-    {3, 0, 3, 0, 1, 1, {1, 3}, {6, 5}},        // theme with runs in D
-};
-
-struct NoteEvent {
-    size_t step;
-    double freq;
-    int voice;
-};
-
-// Constant-power pan, unity in the centre.
-void AddPanned(Stereo& out, const Mono& sound, size_t at, double gain, double pan) {
-    double angle = (pan + 1) * M_PI / 4;
-    double l = gain * std::cos(angle) * std::sqrt(2.0);
-    double r = gain * std::sin(angle) * std::sqrt(2.0);
-    if (out.left.size() < at + sound.size()) out.Resize(at + sound.size());
-    for (size_t i = 0; i < sound.size(); i++) {
-        out.left[at + i] += static_cast<float>(sound[i] * l);
-        out.right[at + i] += static_cast<float>(sound[i] * r);
-    }
-}
-
-size_t StepSample(size_t step) { return static_cast<size_t>(std::llround(step * STEP_SECONDS * SAMPLE_RATE)); }
-
-using Renderer = Mono (*)(int, double, double);
-
-// Plays one melodic track: each note lasts until the next one (at most
-// maxHold) and is cut with a short fade when the next note starts.
-void PlayTrack(Stereo& out, const std::vector<NoteEvent>& events, Renderer render, double maxHold, double gain,
-               double pan, Mono* send) {
-    for (size_t k = 0; k < events.size(); k++) {
-        size_t start = StepSample(events[k].step);
-        double gapSeconds = maxHold + 0.5;
-        if (k + 1 < events.size()) gapSeconds = (events[k + 1].step - events[k].step) * STEP_SECONDS;
-        double hold = std::min(maxHold, gapSeconds - 0.012);
-        Mono note = render(events[k].voice, events[k].freq, std::max(0.02, hold));
-        size_t keep = static_cast<size_t>((gapSeconds + 0.004) * SAMPLE_RATE);
-        if (note.size() > keep) {
-            note.resize(keep);
-            FadeEnds(note, 0, 4);
-        }
-        AddPanned(out, note, start, gain, pan);
-        if (send) MixInto(*send, note, start, gain);
-    }
-}
-
-// A feedback echo of `dry` added to both channels at different delays.
-void AddEcho(Stereo& out, const Mono& dry, double delayLeft, double delayRight, double gain, double feedback) {
-    for (int side = 0; side < 2; side++) {
-        size_t delay = static_cast<size_t>((side == 0 ? delayLeft : delayRight) * SAMPLE_RATE);
-        std::vector<float>& channel = side == 0 ? out.left : out.right;
-        Mono wet(dry.size() + delay * 4, 0.0f);
-        OnePole tone;
-        for (size_t i = 0; i < wet.size(); i++) {
-            double in = i < dry.size() ? dry[i] : 0.0;
-            double back = i >= delay ? wet[i - delay] : 0.0;
-            wet[i] = static_cast<float>(tone.Lowpass(in + back * feedback, 3500));
-        }
-        if (channel.size() < wet.size() + delay) out.Resize(wet.size() + delay);
-        for (size_t i = 0; i < wet.size(); i++) channel[i + delay] += static_cast<float>(wet[i] * gain);
-    }
-}
 
 // Sets the loudness of a mix: scales it to an average level of `rmsDb`, then
 // brings the few peaks above `ceilingDb` down smoothly (2 ms look-ahead, fast
@@ -373,103 +309,39 @@ void Master(Stereo& mix, double rmsDb, double ceilingDb) {
     }
 }
 
-Stereo RenderTune(const Song& song) {
-    std::vector<NoteEvent> bass, lead, accompany;
-    struct Hit {
-        size_t step;
-        int kit, sound;
-    };
-    std::vector<Hit> hits;
 
-    size_t step0 = 0;
-    for (const Progression& p : ARRANGEMENT) {
-        const std::string& chords = song.chords[p.chords];
-        for (int section = 0; section < 2; section++) {
-            for (int track = 0; track < 2; track++) {
-                int pattern = track == 0 ? p.drumsA[section] : p.drumsB[section];
-                if (pattern == NONE) continue;
-                const std::string& drums = song.drums[pattern];
-                for (size_t k = 0; k < 64; k++) {
-                    char c = drums[k % drums.size()];
-                    if (c >= '1' && c <= '8') hits.push_back({step0 + section * 64 + k, track + 1, c - '0'});
-                }
-            }
-        }
-        auto melodic = [&](std::vector<NoteEvent>& events, int patternIndex, const std::vector<std::string>& group,
-                            double root, int voice) {
-            if (patternIndex == NONE) return;
-            const std::string& pattern = group[patternIndex];
-            for (size_t k = 0; k < 128; k++) {
-                char c = pattern[k % pattern.size()];
-                if (c == ' ') continue;
-                double rate = NoteRate(c) * NoteRate(chords[(k / 16) % chords.size()]);
-                if (rate > 0) events.push_back({step0 + k, root * rate, voice});
-            }
-        };
-        // Each bass figure has its own instrument: the octave pump the stepped
-        // triangle, the dotted drive the plucked pulse, the long notes the round saw.
-        melodic(bass, p.bass, song.bass, BASS_ROOT, p.bass == 2 ? 3 : (p.bass == 1 ? 2 : 1));
-        melodic(lead, p.melody, song.melody, LEAD_ROOT, p.leadVoice);
-        melodic(accompany, p.accompany, song.accompany, LEAD_ROOT, p.accompanyVoice);
-        step0 += 128;
+// Constant-power pan, unity in the centre.
+void AddPanned(Stereo& out, const Mono& sound, size_t at, double gain, double pan) {
+    double angle = (pan + 1) * M_PI / 4;
+    double l = gain * std::cos(angle) * std::sqrt(2.0);
+    double r = gain * std::sin(angle) * std::sqrt(2.0);
+    if (out.left.size() < at + sound.size()) out.Resize(at + sound.size());
+    for (size_t i = 0; i < sound.size(); i++) {
+        out.left[at + i] += static_cast<float>(sound[i] * l);
+        out.right[at + i] += static_cast<float>(sound[i] * r);
     }
-    // Final chord in D, with a crash
-    const double key = NoteRate('w');
-    bass.push_back({step0, BASS_ROOT * key, 1});
-    lead.push_back({step0, LEAD_ROOT * 2 * key, 2});
-    accompany.push_back({step0, LEAD_ROOT * NoteRate('t') * key, 2});
-    hits.push_back({step0, 1, 8});
-    hits.push_back({step0, 1, 1});
-    size_t endStep = step0 + 20;
-
-    Stereo mix;
-    mix.Resize(StepSample(endStep) + SAMPLE_RATE);
-    Mono leadSend;
-    PlayTrack(mix, bass, RenderBass, 0.9, 0.45, 0.0, nullptr);
-    PlayTrack(mix, lead, RenderLead, 1.6, 0.7, 0.0, &leadSend);
-    PlayTrack(mix, accompany, RenderAccompany, 1.0, 0.38, 0.35, nullptr);
-    AddEcho(mix, leadSend, STEP_SECONDS * 3, STEP_SECONDS * 6, 0.16, 0.3);
-
-    // Drum sounds are cached: the same hit is the same sound every time.
-    std::map<std::pair<int, int>, Mono> drumCache;
-    for (const Hit& h : hits) {
-        auto key2 = std::make_pair(h.kit, h.sound);
-        if (!drumCache.count(key2)) drumCache[key2] = RenderDrum(h.kit, h.sound);
-        double gain = h.kit == 1 ? 0.62 : 0.4;
-        double pan = h.kit == 1 ? (h.sound == 8 ? -0.15 : 0.0) : -0.3;
-        if (h.kit == 1 && (h.sound == 6 || h.sound == 7)) pan = h.sound == 6 ? -0.25 : 0.25;
-        AddPanned(mix, drumCache[key2], StepSample(h.step), gain, pan);
-    }
-
-    // Let the last chord ring out, then end in silence.
-    size_t endSample = StepSample(endStep);
-    if (mix.left.size() > endSample) mix.Resize(endSample);
-    size_t fade = SAMPLE_RATE * 3 / 4;
-    for (size_t i = 0; i < fade && i < mix.left.size(); i++) {
-        size_t j = mix.left.size() - 1 - i;
-        double g = static_cast<double>(i) / fade;
-        mix.left[j] = static_cast<float>(mix.left[j] * g);
-        mix.right[j] = static_cast<float>(mix.right[j] * g);
-    }
-    Master(mix, -16, -3);
-    return mix;
 }
+
 
 // ---------------------------------------------------------------------------
 // Start-up jingle: a quick rising arpeggio into a ringing chord.
 // ---------------------------------------------------------------------------
 
+// The jingle's intervals, as the note letters "e" and "t" give them.
+const double MAJOR_THIRD = 1.26;
+const double FIFTH = 1.498;
+
 Stereo RenderJingle() {
     Stereo mix;
     mix.Resize(static_cast<size_t>(1.6 * SAMPLE_RATE));
     const double c5 = LEAD_ROOT * 2;
-    const double arpeggio[4] = {c5, c5 * NoteRate('e'), c5 * NoteRate('t'), c5 * 2};
+    const double arpeggio[4] = {c5, c5 * MAJOR_THIRD, c5 * FIFTH, c5 * 2};
     for (int i = 0; i < 4; i++) {
         double hold = i == 3 ? 0.7 : 0.06;
         Mono note = RenderLead(i == 3 ? 2 : 1, arpeggio[i], hold);
         AddPanned(mix, note, static_cast<size_t>(i * 0.07 * SAMPLE_RATE), 0.55, (i - 1.5) * 0.2);
     }
-    const double chord[4] = {c5, c5 * NoteRate('e'), c5 * NoteRate('t'), c5 * 2};
+    const double chord[4] = {c5, c5 * MAJOR_THIRD, c5 * FIFTH, c5 * 2};
     for (int i = 0; i < 4; i++) {
         Mono bell = RenderAccompany(2, chord[i] * 2, 0.6);
         AddPanned(mix, bell, static_cast<size_t>((0.21 + i * 0.018) * SAMPLE_RATE), 0.35, -0.6 + i * 0.4);
@@ -492,6 +364,51 @@ Stereo RenderJingle() {
     return mix;
 }
 
+// ---------------------------------------------------------------------------
+// The game tune: the sequencer's render, mastered
+// ---------------------------------------------------------------------------
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; i--)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// Reads a 16-bit stereo PCM WAV at SAMPLE_RATE, as shrew-song renders it,
+// counting the samples at full scale (where the mixer clipped).
+bool ReadRender(const std::string& path, Stereo& sound, size_t& clipped) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
+    bool formatOk = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const size_t size = LittleEndian(bytes, at + 4, 4);
+        const size_t body = at + 8;
+        if (body + size > bytes.size()) return false;
+        if (id == "fmt " && size >= 16) {
+            formatOk = LittleEndian(bytes, body, 2) == 1 && LittleEndian(bytes, body + 2, 2) == 2 &&
+                       LittleEndian(bytes, body + 4, 4) == SAMPLE_RATE && LittleEndian(bytes, body + 14, 2) == 16;
+        } else if (id == "data" && formatOk) {
+            const size_t frames = size / 4;
+            sound.Resize(frames);
+            clipped = 0;
+            for (size_t f = 0; f < frames; f++) {
+                for (int side = 0; side < 2; side++) {
+                    const auto s =
+                        static_cast<int16_t>(LittleEndian(bytes, body + f * 4 + static_cast<size_t>(side) * 2, 2));
+                    if (s == INT16_MAX || s == INT16_MIN) clipped++;
+                    (side == 0 ? sound.left : sound.right)[f] = static_cast<float>(s / 32768.0);
+                }
+            }
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool MakeMusic(const std::string& dataDir) {
@@ -499,8 +416,30 @@ bool MakeMusic(const std::string& dataDir) {
     bool ok = WriteSongFile(song, dataDir + "/266/music/meadow.ini");
     ok = WriteSamples(dataDir + "/266/music/") && ok;
     ok = WriteOggUnder(dataDir + "/Common/open.ogg", RenderJingle(), 0.5f, "Ultra Merry Nimble Shrew start-up") && ok;
-    ok = WriteOggUnder(dataDir + "/266/mewzik.ogg", RenderTune(song), 0.4f, "Meadow Dash") && ok;
     return ok;
+}
+
+bool MakeTune(const std::string& renderPath, const std::string& oggPath) {
+    Stereo mix;
+    size_t clipped = 0;
+    if (!ReadRender(renderPath, mix, clipped)) {
+        std::fprintf(stderr, "cannot read the tune's render %s\n", renderPath.c_str());
+        return false;
+    }
+    if (clipped > 0) {
+        std::fprintf(stderr, "the tune's render clipped: %zu samples at full scale\n", clipped);
+        return false;
+    }
+    // The player's first step sounds a quarter of a second in, and the render
+    // ends once the last notes have rung out: the tune is what lies between.
+    size_t start = 0;
+    size_t end = mix.left.size();
+    while (start < end && mix.left[start] == 0.0f && mix.right[start] == 0.0f) start++;
+    while (end > start && mix.left[end - 1] == 0.0f && mix.right[end - 1] == 0.0f) end--;
+    for (std::vector<float>* side : {&mix.left, &mix.right})
+        *side = std::vector<float>(side->begin() + static_cast<long>(start), side->begin() + static_cast<long>(end));
+    Master(mix, -16, -3);
+    return WriteOggUnder(oggPath, mix, 0.4f, "Meadow Dash");
 }
 
 }  // namespace gen
