@@ -29,6 +29,7 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/score_bench
+	@$(BUILD)/bench/soak_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
 
 clean:
