@@ -7,54 +7,24 @@
 // per filter), that each filter keeps at least its 50 newest, and that the
 // lines neither could read survive. Built for libFuzzer with clang, and
 // linked with a small replay main for the corpus test.
-#include "frame/game_info.h"
-#include "media/media.h"
-#include "scores/codec.h"
+#include "score_fuzz_folder.h"
+
 #include "scores/hiscores.h"
-#include "scores/score_file.h"
 #include "tests/program_records.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <sys/stat.h>
 #include <tuple>
-#include <unistd.h>
 
 namespace {
 
-// The game folder the files are written to, with a trailing slash, and the
-// private folder around it.
-std::string FuzzFolder;
-std::string FuzzRoot;
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "score merge broke a rule: %s\n", what);
-    std::abort();
-}
-
-void RemoveFuzzFolder() {
-    std::remove((FuzzFolder + SCORE_FILE_NAME).c_str());
-    std::remove((FuzzFolder + SCORE_FILE_LOCK).c_str());
-    rmdir(FuzzFolder.c_str());
-    rmdir(FuzzRoot.c_str());
-}
-
-void WriteScoreFile(const std::string& bytes) {
-    std::FILE* file = std::fopen((FuzzFolder + SCORE_FILE_NAME).c_str(), "wb");
-    if (file == nullptr) std::abort();
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 // A file's history as a load gives it.
 ScoreFileState Load(const std::string& bytes) {
-    WriteScoreFile(bytes);
+    WriteFuzzScoreFile(bytes);
     ClearProgramRecords();
     ScoreFile = ScoreFileState{};
     LoadScores();
@@ -87,15 +57,7 @@ std::map<std::string, int> Joined(std::map<std::string, int> a, const std::map<s
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    UseHeadlessMedia();
-    ResetMedia();
-    BuildDefaultKey();
-    char folder[] = "/tmp/shrew-merge-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    FuzzRoot = folder;
-    FuzzFolder = FuzzRoot + "/" + GameFolderName();
-    if (mkdir(FuzzFolder.c_str(), 0700) != 0) std::abort();
-    std::atexit(RemoveFuzzFolder);
+    StartScoreFuzz("score merge");
     return 0;
 }
 
@@ -106,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string theirs(reinterpret_cast<const char*>(data) + 2 + firstSize, size - 2 - firstSize);
 
     const std::string previous = CurrentDirectory();
-    if (!ChangeDirectory(FuzzFolder)) std::abort();
+    if (!ChangeDirectory(ScoreFuzz.Game)) std::abort();
     const ScoreFileState other = Load(theirs);
     ScoreFileState copy = Load(mine);
     // The other copy saved last: its file is on disk when this copy saves.
-    WriteScoreFile(theirs);
+    WriteFuzzScoreFile(theirs);
     ScoreFile = copy;
     Require(SaveScores(), "the merged file could not be written");
     const std::vector<Scores> inMemory = ScoreFile.LocalScores;
