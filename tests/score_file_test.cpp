@@ -629,6 +629,7 @@ TEST_F(ScoreFileTest, OutsideTheGameFolderNothingIsSaved) {
     std::filesystem::create_directory(tree.Files() + "007");
     ASSERT_TRUE(ChangeDirectory(tree.Files() + "007/"));
     EXPECT_TRUE(SaveScores());
+    GameInfo = GameInfoState{};
     EXPECT_TRUE(TempTree::Exists(tree.Files() + "007/" + SCORE_FILE_NAME));
 }
 
