@@ -5,8 +5,9 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test build configure deps bench clean
+.PHONY: play test build configure deps bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,7 +30,13 @@ test: build
 
 bench: build
 	@$(BUILD)/bench/score_bench
+	@$(BUILD)/bench/soak_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
+
+# Every libFuzzer target (built with clang) for FUZZ_SECONDS each; what they
+# find stays in $(BUILD)/fuzz-corpus and $(BUILD)/fuzz-findings.
+fuzz: configure
+	@bash scripts/run-fuzz.sh $(BUILD) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

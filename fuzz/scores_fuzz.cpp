@@ -3,44 +3,20 @@
 // "nuscores.dat". Checks that what decodes re-encodes to the same record,
 // that the codec gives back what it scrambled, and that a loaded file saves
 // and loads back as the hiscore rules prune it, the lines it could not read
-// included. Built for
-// libFuzzer with clang, and linked with a small replay main for the corpus
-// test.
-#include "media/media.h"
-#include "frame/game_info.h"
-#include "scores/codec.h"
+// included. Built for libFuzzer with clang, and linked with a small replay
+// main for the corpus test.
+#include "score_fuzz_folder.h"
+
 #include "scores/hiscores.h"
 #include "scores/name_entry.h"
-#include "scores/score_file.h"
 #include "tests/program_records.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// The game folder the input is written to as the score file, with a
-// trailing slash, and the private folder around it.
-std::string FuzzFolder;
-std::string FuzzRoot;
-
-void Require(bool condition, const char* what) {
-    if (condition) return;
-    std::fprintf(stderr, "score decoder broke a rule: %s\n", what);
-    std::abort();
-}
-
-void RemoveFuzzFolder() {
-    std::remove((FuzzFolder + SCORE_FILE_NAME).c_str());
-    std::remove((FuzzFolder + SCORE_FILE_LOCK).c_str());
-    rmdir(FuzzFolder.c_str());
-    rmdir(FuzzRoot.c_str());
-}
 
 bool SameRecord(const Scores& a, const Scores& b) {
     return a.Score == b.Score && a.Timestamp == b.Timestamp && a.Badges == b.Badges && a.Name == b.Name &&
@@ -63,18 +39,14 @@ void CheckRecord(const Scores& record) {
 }
 
 void CheckFile(const std::string& bytes) {
-    const std::string path = FuzzFolder + SCORE_FILE_NAME;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    WriteFuzzScoreFile(bytes);
 
     ClearProgramRecords();
     ScoreFile = ScoreFileState{};
     // The reader works in the game folder; the fuzzer's own relative paths
     // need the old working folder back afterwards.
     const std::string previous = CurrentDirectory();
-    if (!ChangeDirectory(FuzzFolder)) std::abort();
+    if (!ChangeDirectory(ScoreFuzz.Game)) std::abort();
     LoadScores();
     ScoreFileState loaded = ScoreFile;
     for (const Scores& record : loaded.LocalScores) CheckRecord(record);
@@ -106,17 +78,7 @@ void CheckFile(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    UseHeadlessMedia();
-    ResetMedia();
-    BuildDefaultKey();
-    // A private folder, so the score file never lands where a real one
-    // lives, with a game folder inside, where alone the scores are saved.
-    char folder[] = "/tmp/shrew-scores-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    FuzzRoot = folder;
-    FuzzFolder = FuzzRoot + "/" + GameFolderName();
-    if (mkdir(FuzzFolder.c_str(), 0700) != 0) std::abort();
-    std::atexit(RemoveFuzzFolder);
+    StartScoreFuzz("score decoder");
     return 0;
 }
 

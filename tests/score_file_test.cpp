@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -49,14 +48,8 @@ protected:
     std::string LogText() const { return TempTree::ReadBytes(tree.Files() + "Debug.txt"); }
 
     std::string FilePath() const { return tree.Game() + SCORE_FILE_NAME; }
-    // The names in the game folder, sorted: what a save left behind.
-    std::vector<std::string> GameEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(tree.Game()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    // The names in the game folder: what a save left behind.
+    std::vector<std::string> GameEntries() const { return TempTree::Entries(tree.Game()); }
     void WriteFile(const std::string& bytes) const { TempTree::WriteBytes(FilePath(), bytes); }
 
     TempTree tree;
@@ -636,6 +629,7 @@ TEST_F(ScoreFileTest, OutsideTheGameFolderNothingIsSaved) {
     std::filesystem::create_directory(tree.Files() + "007");
     ASSERT_TRUE(ChangeDirectory(tree.Files() + "007/"));
     EXPECT_TRUE(SaveScores());
+    GameInfo = GameInfoState{};
     EXPECT_TRUE(TempTree::Exists(tree.Files() + "007/" + SCORE_FILE_NAME));
 }
 

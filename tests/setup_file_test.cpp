@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -52,14 +51,8 @@ protected:
         return written;
     }
 
-    // The names in "Files/", sorted.
-    std::vector<std::string> FilesEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(tree.Files()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    // The names in "Files/": what a write left behind.
+    std::vector<std::string> FilesEntries() const { return TempTree::Entries(tree.Files()); }
 
     TempTree tree;
 };

@@ -3,12 +3,14 @@
 // the end. The working folder is restored when the tree goes away.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 class TempTree {
 public:
@@ -50,6 +52,15 @@ public:
     static bool Exists(const std::string& path) {
         std::error_code error;
         return std::filesystem::exists(path, error);
+    }
+    // The names in a folder, sorted.
+    static std::vector<std::string> Entries(const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
 private:

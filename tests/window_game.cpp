@@ -28,15 +28,25 @@ pid_t PlayToTheNameEntry(const fs::path& root) {
     return child;
 }
 
-// The runs of a game folder's score file, read as the program's next start would.
-std::vector<Scores> StoredRuns(const fs::path& game) {
+// Waits for the program to end with status 0, then reads the score file as
+// the program's next start would: it must hold the one run, on Easy, under
+// `name`. The tree goes afterwards.
+void ExpectTheRunStoredAs(pid_t child, const fs::path& root, const std::string& name) {
+    EXPECT_EQ(WaitForExit(child, 30), 0);
     const std::string here = CurrentDirectory();
-    EXPECT_TRUE(ChangeDirectory(game.string()));
+    EXPECT_TRUE(ChangeDirectory((root / "Files" / "266").string()));
     BuildDefaultKey();
     ScoreFile = ScoreFileState{};
     LoadScores();
     ChangeDirectory(here);
-    return ScoreFile.LocalScores;
+    const std::vector<Scores>& runs = ScoreFile.LocalScores;
+    EXPECT_EQ(runs.size(), 1u) << "the run was not stored, or stored twice";
+    if (!runs.empty()) {
+        EXPECT_EQ(runs[0].Name, name);
+        EXPECT_EQ(runs[0].GameMode, 0);
+        EXPECT_GT(runs[0].Score, 0);
+    }
+    fs::remove_all(root);
 }
 
 TEST(WindowGame, ARunEndsInTheScoreFileUnderTheNameTyped) {
@@ -56,14 +66,7 @@ TEST(WindowGame, ARunEndsInTheScoreFileUnderTheNameTyped) {
     Press("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Press("space");
-    EXPECT_EQ(WaitForExit(child, 30), 0);
-
-    const std::vector<Scores> runs = StoredRuns(files / "266");
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].Name, "Shrew");
-    EXPECT_EQ(runs[0].GameMode, 0);
-    EXPECT_GT(runs[0].Score, 0);
-    fs::remove_all(root);
+    ExpectTheRunStoredAs(child, root, "Shrew");
 }
 
 TEST(WindowGame, AltF4DuringTheNameEntryStoresTheRunBeforeClosing) {
@@ -71,7 +74,6 @@ TEST(WindowGame, AltF4DuringTheNameEntryStoresTheRunBeforeClosing) {
     if (!Shell("command -v xdotool >/dev/null")) GTEST_SKIP() << "no xdotool";
 
     fs::path root = MakeProgramTree("shrew-close");
-    fs::path files = root / "Files";
     pid_t child = PlayToTheNameEntry(root);
     ASSERT_GE(child, 0);
     // Half a name after the offered one, then Alt+F4 with the entry still open.
@@ -80,14 +82,7 @@ TEST(WindowGame, AltF4DuringTheNameEntryStoresTheRunBeforeClosing) {
     // The closing screen waits for the keys to be let go, then for a press.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Press("space");
-    EXPECT_EQ(WaitForExit(child, 30), 0);
-
-    const std::vector<Scores> runs = StoredRuns(files / "266");
-    ASSERT_EQ(runs.size(), 1u) << "the run was thrown away";
-    EXPECT_EQ(runs[0].Name, "PlayerAb");
-    EXPECT_EQ(runs[0].GameMode, 0);
-    EXPECT_GT(runs[0].Score, 0);
-    fs::remove_all(root);
+    ExpectTheRunStoredAs(child, root, "PlayerAb");
 }
 
 }  // namespace
