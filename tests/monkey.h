@@ -235,7 +235,7 @@ inline void MonkeyStart(const std::string& home) {
                              {800, 600, 32, 60},
                              {1280, 720, 32, 60}});
     Startup = StartupState{};
-    Startup.HomeFolder = home;
+    Startup.DataFolder = (std::filesystem::path(home) / "Files").string() + "/";
     EngineTestData = EngineTestState{};
     EngineTestData.MeasureFrameRate = MonkeyMachine;
     Panel = SettingsPanelState{};
