@@ -25,6 +25,10 @@ struct ScoreFuzzState {
 
 inline ScoreFuzzState ScoreFuzz;
 
+// Where a target keeps its files: a folder in memory when the system has one,
+// since every save syncs the disk and a target saves thousands of times.
+inline std::string FuzzScratchBase() { return PathKind("/dev/shm") == 2 ? "/dev/shm" : "/tmp"; }
+
 inline void Require(bool condition, const char* rule) {
     if (condition) return;
     std::fprintf(stderr, "%s broke a rule: %s\n", ScoreFuzz.What, rule);
@@ -45,8 +49,8 @@ inline void StartScoreFuzz(const char* what) {
     ResetMedia();
     BuildDefaultKey();
     ScoreFuzz.What = what;
-    char folder[] = "/tmp/shrew-scores-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
+    std::string folder = FuzzScratchBase() + "/shrew-scores-fuzz-XXXXXX";
+    if (mkdtemp(folder.data()) == nullptr) std::abort();
     ScoreFuzz.Root = folder;
     ScoreFuzz.Game = ScoreFuzz.Root + "/" + GameFolderName();
     if (mkdir(ScoreFuzz.Game.c_str(), 0700) != 0) std::abort();
