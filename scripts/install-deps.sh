@@ -10,6 +10,8 @@ PACKAGES=(
   # libraries the program links
   libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev
   libogg-dev libvorbis-dev libopenal-dev libopenal1
+  # the score server
+  libcpp-httplib-dev libsqlite3-dev libsodium-dev
   # the asset generator
   libcairo2-dev
   # fonts the build copies into the data tree
