@@ -1,7 +1,7 @@
-// The game's names within its series.
+// The game's names within its series. Nothing here touches the platform, so
+// the score server links this file without the media layer's files (the
+// game-folder check that needs them is in game_folder.cpp).
 #include "frame/game_info.h"
-
-#include "media/media.h"
 
 #include <string>
 
@@ -10,12 +10,6 @@ GameInfoState GameInfo;
 std::string GameFolderName() {
     const std::string padded = "000" + std::to_string(GameInfo.WeekNumber);
     return padded.substr(padded.size() - 3) + "/";
-}
-
-bool InGameFolder() {
-    const std::string here = CurrentDirectory();
-    const std::string tail = "/" + GameFolderName();
-    return here.size() >= tail.size() && here.compare(here.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string UserFile(const std::string& name, const std::string& usual) {

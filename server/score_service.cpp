@@ -1,0 +1,170 @@
+// The score service's routes. A login answers "Welcome!" for a new player or
+// "Password Correct" for a known one, then "|" and the message lines; any
+// failed check answers "WRONG PASSWORD". A submission stores the run in the
+// table its game mode, level and flags name. A table file lists the best
+// runs of a week and table as two lines each; a table without runs answers
+// an HTML page, which the client takes for "no table yet".
+#include "server/score_service.h"
+
+#include "frame/game_info.h"
+#include "media/media.h"
+#include "server/score_logins.h"
+#include "server/score_requests.h"
+#include "server/score_store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+ServiceState Service;
+
+namespace {
+
+const char* const SERVICE_TEXT = "text/plain";
+const char* const SERVICE_NO_TABLE_PAGE =
+    "<HTML><HEAD><TITLE>No such table</TITLE></HEAD><BODY>No runs in this table yet.</BODY></HTML>\n";
+const char* const SERVICE_WRONG_PASSWORD = "WRONG PASSWORD";
+
+// The one path pattern with one or two leading slashes.
+std::string Route(const std::string& path) { return "/{1,2}pointbox/" + path; }
+
+void Answer(httplib::Response& res, int status, const std::string& body) {
+    res.status = status;
+    res.set_content(body + "\n", SERVICE_TEXT);
+}
+
+void BadRequest(httplib::Response& res, const std::string& why) { Answer(res, 400, "Bad request: " + why); }
+
+// The week and input of a request under their keys; false after a 400.
+bool ReadParameters(const httplib::Request& req, httplib::Response& res, const char* weekKey, const char* inputKey,
+                    std::string& input) {
+    if (!req.has_param(weekKey) || !req.has_param(inputKey)) {
+        BadRequest(res, std::string("the request needs ") + weekKey + " and " + inputKey);
+        return false;
+    }
+    if (std::string error = CheckWeek(req.get_param_value(weekKey)); !error.empty()) {
+        BadRequest(res, error);
+        return false;
+    }
+    input = req.get_param_value(inputKey);
+    return true;
+}
+
+// Answers a failed or refused check; true when the credentials passed.
+bool Admitted(const Credentials& login, LoginResult& result, httplib::Response& res) {
+    const LoginCheck check = CheckLogin(login, std::chrono::steady_clock::now());
+    result = check.Result;
+    if (check.Result == LOGIN_LIMITED) {
+        res.set_header("Retry-After", std::to_string(check.RetrySeconds));
+        Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many failed logins for this name; try again in " +
+                             std::to_string(check.RetrySeconds) + " s");
+        return false;
+    }
+    if (check.Result == LOGIN_STORE_FAILED) {
+        std::fprintf(stderr, "shrew-score-server: the database failed while checking a login\n");
+        Answer(res, 503, "Service unavailable: the score store failed");
+        return false;
+    }
+    if (check.Result == LOGIN_WRONG) {
+        Answer(res, 403, SERVICE_WRONG_PASSWORD);
+        return false;
+    }
+    return true;
+}
+
+void HandleLogin(const httplib::Request& req, httplib::Response& res) {
+    std::string input;
+    if (!ReadParameters(req, res, "week", "input", input)) return;
+    Credentials login;
+    if (std::string error = DecodeLogin(input, login); !error.empty()) return BadRequest(res, error);
+    LoginResult result = LOGIN_WRONG;
+    if (!Admitted(login, result, res)) return;
+    std::string body = result == LOGIN_REGISTERED ? "Welcome!|" : "Password Correct|";
+    for (size_t k = 0; k < Service.MessageLines.size(); k++) body += (k > 0 ? "\n" : "") + Service.MessageLines[k];
+    Answer(res, 200, body);
+}
+
+void HandleSubmission(const httplib::Request& req, httplib::Response& res) {
+    std::string input;
+    if (!ReadParameters(req, res, "Week", "Input", input)) return;
+    Submission submission;
+    if (std::string error = DecodeSubmission(input, submission); !error.empty()) return BadRequest(res, error);
+    LoginResult result = LOGIN_WRONG;
+    if (!Admitted(submission.Login, result, res)) return;
+    // The table shows the name the server checked, not the one typed after the run.
+    Run run = submission.Played;
+    run.Name = submission.Login.Name;
+    const StoreResult stored = StoreRun(GameInfo.WeekNumber, run);
+    if (stored == STORE_FAILED) {
+        std::fprintf(stderr, "shrew-score-server: the database failed to store a run\n");
+        return Answer(res, 503, "Service unavailable: the score store failed");
+    }
+    Answer(res, 200, stored == STORE_DONE ? "Stored" : "Stored already");
+}
+
+void NoTable(httplib::Response& res) {
+    res.status = 404;
+    res.set_content(SERVICE_NO_TABLE_PAGE, "text/html");
+}
+
+void HandleTable(const httplib::Request& req, httplib::Response& res) {
+    int64_t week = 0;
+    int64_t table = 0;
+    const std::string weekText = req.matches[1];
+    const std::string tableText = req.matches[2];
+    // Nine digits at most, so the numbers fit whatever they are.
+    if (weekText.size() > 9 || tableText.size() > 9) return NoTable(res);
+    week = std::stoll(weekText);
+    table = std::stoll(tableText);
+    std::vector<Run> runs;
+    if (BestRuns(week, table, SERVICE_TABLE_RUNS, runs) == STORE_FAILED) {
+        std::fprintf(stderr, "shrew-score-server: the database failed to read a table\n");
+        return Answer(res, 503, "Service unavailable: the score store failed");
+    }
+    if (runs.empty()) return NoTable(res);
+    std::string body;
+    for (const Run& run : runs) body += TableLines(run);
+    res.status = 200;
+    res.set_content(body, SERVICE_TEXT);
+}
+
+}  // namespace
+
+ScoreHttp::ScoreHttp() {
+    Get(Route(R"(login\.php)"), HandleLogin);
+    Get(Route(R"(scores\.php)"), HandleSubmission);
+    Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), HandleTable);
+    // httplib's own refusals (a malformed request line, an unknown path) get
+    // a page too, so the client never mistakes one for a table.
+    set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        if (res.status == 404) {
+            NoTable(res);
+        } else {
+            const std::string status = std::to_string(res.status);
+            res.set_content("<HTML><HEAD><TITLE>Error " + status + "</TITLE></HEAD><BODY>The request was refused (" +
+                                status + ").</BODY></HTML>\n",
+                            "text/html");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+}
+
+void ScoreHttp::AnswerOne(httplib::Stream& stream) {
+    bool closed = false;
+    process_request(stream, true, closed, nullptr);
+}
+
+std::string ReadMessageLines(const std::string& path) {
+    std::error_code error;
+    std::ifstream in(path, std::ios::binary);
+    if (std::filesystem::is_directory(path, error) || !in) return "cannot read the message file " + path;
+    Service.MessageLines.clear();
+    std::string line;
+    while (std::getline(in, line) && Service.MessageLines.size() < SERVICE_MESSAGE_LINES_MAX) {
+        line = Trim(line);
+        if (!line.empty()) Service.MessageLines.push_back(line);
+    }
+    return "";
+}
