@@ -1,0 +1,113 @@
+// The score server as a separate process for tests and the load benchmark:
+// started on a free loopback port with a database of the caller's choice,
+// its port read from the line it prints once it listens; and a request sent
+// over a raw socket, its answer read until the server closes.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct ScoreServerProcess {
+    pid_t Pid = -1;
+    int Port = 0;
+    // What the server printed before it listened, or why it did not start.
+    std::string Output;
+};
+
+// Runs `program` with `arguments`; its stdout and stderr are read until the
+// "listening on" line or its end. Pid stays -1 when it did not come up.
+inline ScoreServerProcess StartScoreServer(const std::string& program, const std::vector<std::string>& arguments) {
+    ScoreServerProcess server;
+    int pipeEnds[2] = {-1, -1};
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return server;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return server;
+    }
+    // Ten seconds for the first line, whole or not.
+    char c = 0;
+    pollfd entry{pipeEnds[0], POLLIN, 0};
+    while (poll(&entry, 1, 10000) > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') server.Output += c;
+    close(pipeEnds[0]);
+    const std::string marker = "listening on ";
+    const size_t at = server.Output.find(marker);
+    const size_t colon = at == std::string::npos ? at : server.Output.find(':', at + marker.size());
+    if (colon == std::string::npos) {
+        int status = 0;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return server;
+    }
+    server.Pid = pid;
+    server.Port = std::atoi(server.Output.c_str() + colon + 1);
+    return server;
+}
+
+// Ends the server with `signal` and answers its exit status (-1 when it did
+// not exit by itself, as after SIGKILL).
+inline int StopScoreServer(ScoreServerProcess& server, int signal = SIGTERM) {
+    if (server.Pid < 0) return -1;
+    int status = 0;
+    kill(server.Pid, signal);
+    waitpid(server.Pid, &status, 0);
+    server.Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Sends `bytes` to the server on 127.0.0.1 and reads until it closes; ""
+// when no connection was made.
+inline std::string SendToServer(int port, const std::string& bytes) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return "";
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = recv(socket, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(got));
+    }
+    close(socket);
+    return answer;
+}
+
+// The request the game's client sends for `path` (which begins with "/"),
+// byte for byte: LF line ends, a blank line, then CR LF.
+inline std::string ClientRequestBytes(const std::string& path) {
+    return "GET /" + path + " HTTP/1.0\nHost: 127.0.0.1\nUser-Agent: TarnThttp/1.0\n\n\r\n";
+}
+
+// The status code of a raw answer, 0 when there is none.
+inline int AnswerStatus(const std::string& answer) {
+    const size_t blank = answer.find(' ');
+    return blank == std::string::npos ? 0 : std::atoi(answer.c_str() + blank + 1);
+}
