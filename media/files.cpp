@@ -64,16 +64,22 @@ void SyncFolder(const std::string& folder) {
 TStream* StreamAt(int handle) {
     if (handle <= 0 || handle >= static_cast<int>(Media.streams.size())) return nullptr;
     TStream* stream = Media.streams[static_cast<size_t>(handle)].get();
-    return stream && stream->file ? stream : nullptr;
+    return stream && (stream->file || stream->socket >= 0) ? stream : nullptr;
 }
 
 int AddStream(FILE* file, bool writing) {
     auto stream = std::make_unique<TStream>();
     stream->file = file;
     stream->writing = writing;
+    return AddStreamRecord(std::move(stream));
+}
+
+}  // namespace
+
+int AddStreamRecord(std::unique_ptr<TStream> stream) {
     if (Media.streams.empty()) Media.streams.emplace_back();
     for (size_t i = 1; i < Media.streams.size(); i++) {
-        if (!Media.streams[i] || !Media.streams[i]->file) {
+        if (!Media.streams[i]) {
             Media.streams[i] = std::move(stream);
             return static_cast<int>(i);
         }
@@ -81,8 +87,6 @@ int AddStream(FILE* file, bool writing) {
     Media.streams.push_back(std::move(stream));
     return static_cast<int>(Media.streams.size() - 1);
 }
-
-}  // namespace
 
 int OpenRead(const std::string& path) {
     if (!UsablePath(path) || HeadlessFault(Media.unreadableNames, path)) return 0;
@@ -178,6 +182,7 @@ std::string ReadLine(int stream) {
     TStream* s = StreamAt(stream);
     std::string line;
     if (!s || s->writing || s->lock) return line;
+    if (s->socket >= 0) return SocketReadLine(*s);
     FILE* file = s->file;
     // Appending byte by byte keeps the cost linear in the line's length.
     for (int c = getc_unlocked(file); c != EOF && c != '\n' && c != 0; c = getc_unlocked(file))
@@ -187,7 +192,9 @@ std::string ReadLine(int stream) {
 
 void WriteLine(int stream, const std::string& text) {
     TStream* s = StreamAt(stream);
-    if (!s || !s->writing || s->lock) return;
+    if (!s || s->lock) return;
+    if (s->socket >= 0) return SocketWrite(*s, text + "\r\n");
+    if (!s->writing) return;
     if (std::fwrite(text.data(), 1, text.size(), s->file) != text.size() || std::fwrite("\r\n", 1, 2, s->file) != 2)
         s->failed = true;
 }
@@ -195,6 +202,7 @@ void WriteLine(int stream, const std::string& text) {
 bool Eof(int stream) {
     TStream* s = StreamAt(stream);
     if (!s || s->writing || s->lock) return true;
+    if (s->socket >= 0) return SocketEof(*s);
     int c = getc_unlocked(s->file);
     if (c == EOF) return true;
     ungetc(c, s->file);
@@ -204,15 +212,16 @@ bool Eof(int stream) {
 bool StreamFailed(int stream) {
     TStream* s = StreamAt(stream);
     if (!s) return true;
-    return s->failed || std::ferror(s->file) != 0;
+    return s->failed || (s->file && std::ferror(s->file) != 0);
 }
 
 bool CloseStream(int stream) {
     TStream* s = StreamAt(stream);
     if (!s) return false;
     bool ok = !s->failed;
+    if (s->socket >= 0) SocketClose(*s);
     // Closing the descriptor lets go of a lock.
-    if (std::fclose(s->file) != 0) ok = false;
+    else if (std::fclose(s->file) != 0) ok = false;
     // A replacement closed without its commit is abandoned.
     if (!s->tempPath.empty()) unlink(s->tempPath.c_str());
     Media.streams[static_cast<size_t>(stream)].reset();
@@ -225,7 +234,7 @@ bool CloseStream(int stream) {
 bool FlushStream(int stream, bool toDisk) {
     TStream* s = StreamAt(stream);
     if (!s) return false;
-    if (!s->writing) return true;
+    if (!s->writing || s->socket >= 0) return !s->failed;
     if (std::fflush(s->file) != 0 || (toDisk && fsync(fileno(s->file)) != 0)) s->failed = true;
     return !s->failed;
 }

@@ -308,6 +308,31 @@ bool FolderWritable(const std::string& path);  // an existing folder this proces
 std::string UserDataFolder(const std::string& program);  // the user's folder for the program's files, made when missing; "" when there is none
 
 // ---------------------------------------------------------------------------
+// Network: TCP connections over IPv4, read and written as line streams
+// ---------------------------------------------------------------------------
+
+// How long a connection may take. A server that never answers, stalls or
+// sends without end must not hold the program: past a bound the stream ends
+// as if the peer had closed it, keeping what arrived.
+struct TNetLimits {
+    int connectMs = 5000;   // to connect
+    int idleMs = 10000;     // without a byte, reading or writing
+    int totalMs = 15000;    // from the socket's creation to the end of the stream
+    size_t maxBytes = 65536;  // read in all
+};
+void SetNetLimits(const TNetLimits& limits);
+TNetLimits NetLimits();
+// Sockets are handles too (0 none); a handle is never reused in a run.
+int OpenSocket();  // a new TCP socket, or 0
+uint32_t ResolveHost(const std::string& host);  // the first IPv4 address, as a number (127.0.0.1 = 0x7F000001); 0 when unknown
+bool ConnectSocket(int socket, uint32_t address, int port);  // false when refused, unreachable or out of time
+// A line stream over a connected socket: WriteLine, ReadLine, Eof and
+// CloseStream work on it as on a file, and closing it closes the socket.
+// ReadLine keeps zero bytes (only LF ends a line; CR is dropped).
+int SocketStream(int socket);  // stream or 0
+void CloseSocket(int socket);  // harmless after the stream has closed it
+
+// ---------------------------------------------------------------------------
 // Time
 // ---------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,21 @@ struct TStream {
     std::string finalPath;
     // A held lock: nothing is read or written through it.
     bool lock = false;
+    // A TCP connection instead of a file (file stays null): its descriptor,
+    // the bytes received but not yet read, and the bounds it ends at.
+    int socket = -1;
+    int socketHandle = 0;
+    std::string received;
+    size_t receivedAt = 0;
+    size_t receivedTotal = 0;
+    bool ended = false;
+    uint64_t deadlineMs = 0;
+};
+
+// An open socket: its descriptor and the real time it was made.
+struct TSocket {
+    int fd = -1;
+    uint64_t createdMs = 0;
 };
 
 struct TJoystick {
@@ -186,6 +202,10 @@ struct MediaState {
     std::vector<TImage> images{1};
     std::vector<TFont> fonts{1};
     std::vector<std::unique_ptr<TStream>> streams{};
+    // Open sockets by handle.
+    std::map<int, TSocket> sockets{};
+    int lastSocketHandle = 0;
+    TNetLimits netLimits{};
     int builtinFontAtlas = 0;
 
     // Input
@@ -254,3 +274,12 @@ void ResetAudio();
 // Key translation of the SDL platform: SDL key symbol and scancode to a
 // Windows virtual-key code, 0 when the key has none.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
+
+// Puts a stream record into the first free slot; returns its handle.
+int AddStreamRecord(std::unique_ptr<TStream> stream);
+
+// Socket streams (net.cpp): the stream calls of files.cpp hand them over.
+std::string SocketReadLine(TStream& stream);
+void SocketWrite(TStream& stream, const std::string& bytes);
+bool SocketEof(TStream& stream);
+void SocketClose(TStream& stream);

@@ -31,11 +31,6 @@
 
 ScoreFileState ScoreFile;
 
-namespace {
-
-// The score file: in the game folder, or in the user's folder when there is one.
-std::string ScoreFilePath() { return UserFile(SCORE_FILE_NAME, SCORE_FILE_NAME); }
-
 // The leading decimal number of a text as 64 bits, saturating; 0 when none.
 // Leading blanks and control characters are skipped, as ToInt skips them.
 int64_t ToInt64(const std::string& text) {
@@ -60,6 +55,11 @@ int32_t AbsoluteField(const std::string& text) {
     if (value == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
     return value < 0 ? -value : value;
 }
+
+namespace {
+
+// The score file: in the game folder, or in the user's folder when there is one.
+std::string ScoreFilePath() { return UserFile(SCORE_FILE_NAME, SCORE_FILE_NAME); }
 
 // The login a failed decode of the first line leaves: "XXX" and the
 // missing-field mark, or that mark as the title screen shows it ("___").
@@ -275,18 +275,14 @@ std::string ScoreLine(const Scores& record) {
     return plain;
 }
 
-bool ParseScoreLine(const std::string& plain, Scores& record) {
+Scores RecordFromFields(const std::string& recordFields, const std::string& bestFields) {
     // The fields are cut once, each as GetField would give it.
-    const std::vector<std::string> parts = GetFields(plain, SCORE_BEST_SEPARATOR);
-    const std::string& main = parts[0];
-    if (main.find('|') == std::string::npos) return false;
-    const std::vector<std::string> mainFields = GetFields(main, "|");
-    const std::vector<std::string> bestFields =
-        parts.size() > 1 ? GetFields(parts[1], "|") : std::vector<std::string>{FIELD_END};
+    const std::vector<std::string> mainFields = GetFields(recordFields, "|");
+    const std::vector<std::string> best = GetFields(bestFields, "|");
     auto field = [](const std::vector<std::string>& fields, size_t n) -> std::string {
         return n <= fields.size() ? fields[n - 1] : std::string(FIELD_END);
     };
-    record = Scores{};
+    Scores record;
     record.Score = ToInt64(field(mainFields, 1));
     record.Name = Trim(field(mainFields, 2));
     record.Badges = AbsoluteField(field(mainFields, 3));
@@ -295,7 +291,14 @@ bool ParseScoreLine(const std::string& plain, Scores& record) {
     record.GameMode = AbsoluteField(field(mainFields, 6));
     record.GameFlags = AbsoluteField(field(mainFields, 7));
     record.Quit = AbsoluteField(field(mainFields, 8));
-    for (size_t k = 1; k <= 30; k++) record.Best[k] = AbsoluteField(field(bestFields, k));
+    for (size_t k = 1; k <= 30; k++) record.Best[k] = AbsoluteField(field(best, k));
+    return record;
+}
+
+bool ParseScoreLine(const std::string& plain, Scores& record) {
+    const std::vector<std::string> parts = GetFields(plain, SCORE_BEST_SEPARATOR);
+    if (parts[0].find('|') == std::string::npos) return false;
+    record = RecordFromFields(parts[0], parts.size() > 1 ? parts[1] : std::string(FIELD_END));
     return true;
 }
 

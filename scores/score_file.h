@@ -68,6 +68,16 @@ void SortScores(std::vector<Scores>& list);
 // The plain (unscrambled) text of a record's line.
 std::string ScoreLine(const Scores& record);
 
+// The leading decimal number of a text as 64 bits, saturating; 0 when none.
+int64_t ToInt64(const std::string& text);
+// A stored integer field: the absolute value of its leading number.
+int32_t AbsoluteField(const std::string& text);
+
+// A record from its "|"-separated fields (Score, Name, Badges, Timestamp,
+// Level, GameMode, GameFlags, Quit) and its "|"-separated best values; a
+// missing field or one that is no number reads as 0.
+Scores RecordFromFields(const std::string& recordFields, const std::string& bestFields);
+
 // Reads a plain record line into record; false when it holds no record.
 bool ParseScoreLine(const std::string& plain, Scores& record);
 

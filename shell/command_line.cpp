@@ -21,6 +21,20 @@ std::string FolderPath(const std::string& folder) {
     return path;
 }
 
+// HOST or HOST:PORT; false for an empty host or a port that is no number from 1 to 65535.
+bool ReadServer(const std::string& server, std::string& host, int& port) {
+    const size_t colon = server.rfind(':');
+    host = server.substr(0, colon);
+    port = 80;
+    if (colon != std::string::npos) {
+        const std::string digits = server.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        port = std::stoi(digits);
+    }
+    return !host.empty() && port >= 1 && port <= 65535 && host.find_first_of(" /\t") == std::string::npos;
+}
+
 int Refuse(const std::string& message, int status) {
     std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, message.c_str());
     return status;
@@ -42,6 +56,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg.rfind("--data=", 0) == 0) {
             line.dataFolder = arg.substr(7);
             if (line.dataFolder.empty()) line.error = "--data needs a folder";
+        } else if (arg == "--online" || arg.rfind("--online=", 0) == 0) {
+            std::string server;
+            if (arg != "--online") server = arg.substr(9);
+            else if (i + 1 < args.size()) server = args[++i];
+            if (!ReadServer(server, line.onlineHost, line.onlinePort))
+                line.error = "--online needs HOST or HOST:PORT with a port from 1 to 65535";
         } else if (!arg.empty() && arg[0] == '-') {
             line.error = "unknown option '" + arg + "'";
         } else {
@@ -53,12 +73,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string CommandLineHelp() {
     return std::string("Usage: ") + PROGRAM_NAME +
-           " [--data DIR]\n"
+           " [--data DIR] [--online HOST[:PORT]]\n"
            "Ultra Merry Nimble Shrew: hold Right to run, tap Up to jump the spikes, catch the coins.\n"
            "\n"
            "  --data DIR   read the game's data from DIR, the folder holding Common/ and " +
            GameFolderName() +
            "\n"
+           "  --online HOST[:PORT]\n"
+           "               offer the Online tab, with scores kept on that score server\n"
+           "               (port 80 when none is given)\n"
            "  --help       show this help and leave\n"
            "  --version    show the version and leave\n"
            "\n"
@@ -122,6 +145,8 @@ int RunFromCommandLine(int argc, char** argv) {
         return Refuse("no display: the game needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY is not set)", 1);
 
     Startup.DataFolder = data;
+    Startup.OnlineHost = line.onlineHost;
+    Startup.OnlinePort = line.onlinePort;
     CatchTerminationSignals();
     RunProgram();
 }

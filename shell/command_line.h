@@ -11,6 +11,9 @@ struct CommandLine {
     bool version = false;
     // --data DIR: the data tree to read (the folder holding Common/ and the game folder).
     std::string dataFolder;
+    // --online HOST[:PORT]: the score server (port 80 when none is given).
+    std::string onlineHost;
+    int onlinePort = 80;
     // What was wrong with the arguments; empty when nothing was.
     std::string error;
 };

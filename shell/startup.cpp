@@ -19,6 +19,7 @@
 #include "scores/codec.h"
 #include "scores/hiscores.h"
 #include "scores/login.h"
+#include "online/online_scores.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "shell/closing.h"
@@ -63,6 +64,13 @@ void ResetProgramState() {
     Frame.GameStartTime = 0;
     Runner.Difficulty = 0;
     Login = LoginState{};
+    Online = OnlineState{};
+    // Only a server named on the command line switches the Online tab on.
+    if (!Startup.OnlineHost.empty()) {
+        Login.OnlineEnabled = 1;
+        Online.ServerHost = Startup.OnlineHost;
+        Online.ServerPort = Startup.OnlinePort;
+    }
     NameEntry.PlayerName = "Player";
     DefaultSettings();
     DefaultBindings();

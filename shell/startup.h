@@ -15,6 +15,9 @@ struct StartupState {
     // trailing slash; empty means "Files/" beside the program. The command
     // line sets it; tests point it at a temporary tree.
     std::string DataFolder;
+    // --online HOST[:PORT]: the score server; empty leaves the Online tab off.
+    std::string OnlineHost;
+    int OnlinePort = 80;
     // Millis() just before the display was opened.
     int LoadStart = 0;
 };

@@ -20,6 +20,7 @@
 #include "game/game_assets.h"
 #include "game/runner.h"
 #include "media/media.h"
+#include "online/online_scores.h"
 #include "scores/hiscores.h"
 #include "scores/login.h"
 #include "scores/score_file.h"
@@ -90,9 +91,6 @@ const char* const CREDITS_TEXT[] = {
     "Sound Effects by Corvello",
 };
 
-// Characters the score service's requests cannot carry.
-constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
-
 // A fraction of a width, cut toward zero.
 int FractionOf(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
 
@@ -147,6 +145,8 @@ void ChooseTab() {
     }
 }
 
+OnlineFilter ShownFilter() { return {Runner.Difficulty, Runner.CurrentLevel, Runner.CurrentGameFlags}; }
+
 void DrawTabContent() {
     const int centreX = Title.PanelX + Title.PanelWidth / 2;
     SelectFont(1, 7);
@@ -155,10 +155,9 @@ void DrawTabContent() {
         Draw.BackgroundTarget = {1.0f, 0.0f, 0.2f};
         PrintText(centreX, 50, "Hiscores", 1, 0);
     } else if (Title.Tab == TITLE_TAB_ONLINE) {
-        // The login form and the online table belong to the score service,
-        // which this game leaves switched off.
         Draw.BackgroundTarget = {0.0f, 1.0f, 0.2f};
         PrintText(centreX, 50, "Online", 1, 0);
+        OnlineTabContent(Title.PanelX, Title.PanelWidth, ShownFilter());
     } else if (Title.Tab == TITLE_TAB_ABOUT) {
         SetColourAlpha(255, 255, 255);
         SelectFont(1, 7);
@@ -265,12 +264,6 @@ void FillCredits() {
         Title.CreditsLines.emplace_back(line ? line : FONT_CREDIT_LINES[fontLine++]);
 }
 
-void SanitiseCredentials() {
-    for (std::string* text : {&Login.UserName, &Login.UserPassword})
-        for (char& c : *text)
-            if (CREDENTIAL_BAD_CHARS.find(c) != std::string_view::npos) c = '_';
-}
-
 void TitleScreen() {
     // The screen's own state starts afresh on every entry; the credits and the hooks stay.
     TitleState fresh;
@@ -301,6 +294,7 @@ void TitleScreen() {
                        Runner.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
 
         DrawTabContent();
+        OnlineAfterTabs(Title.PanelX, Title.PanelWidth, ShownFilter(), Title.Tab == TITLE_TAB_ONLINE);
         DrawCornerHints();
         DrawStartPrompt(offset);
 

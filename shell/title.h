@@ -63,8 +63,5 @@ void TitleScreen();
 int TitlePanelWidth(int displayWidth);
 // Units the sliding parts are still away from rest at a slide step.
 int TitleSlideOffset(int slideStep);
-// Replaces the characters the online service cannot take in UserName and
-// UserPassword by "_".
-void SanitiseCredentials();
 // Fills CreditsLines with the About tab's lines.
 void FillCredits();

@@ -11,6 +11,7 @@
 #include "frame/game_info.h"
 #include "game/runner.h"
 #include "scores/login.h"
+#include "online/online_scores.h"
 #include "scores/name_entry.h"
 #include "shell/startup.h"
 #include "shell/title.h"
@@ -33,6 +34,7 @@ inline void ClearProgramRecords() {
     Draw.BackgroundTarget = draw.BackgroundTarget;
     Title.CreditsLines.clear();
     Login = LoginState{};
+    Online = OnlineState{};
     NameEntry.PlayerName = NameEntryState{}.PlayerName;
     InstallFrameHooks();
 }

@@ -11,6 +11,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "scores/login.h"
+#include "online/online_scores.h"
 #include "shell/title.h"
 
 #include "frame_test_support.h"

@@ -44,7 +44,7 @@ TEST(WindowDesktop, TheCommandLineAndStartsThatCannotWorkSayWhyInOneLine) {
 
     Outcome help = RunProgramWith(program, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: nimble-shrew [--data DIR]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: nimble-shrew [--data DIR] [--online HOST[:PORT]]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
@@ -64,6 +64,11 @@ TEST(WindowDesktop, TheCommandLineAndStartsThatCannotWorkSayWhyInOneLine) {
     const std::vector<Case> cases = {
         {"--bogus", "", 2, "nimble-shrew: unknown option '--bogus' (try --help)\n"},
         {"--data", "", 2, "nimble-shrew: --data needs a folder (try --help)\n"},
+        {"--online", "", 2, "nimble-shrew: --online needs HOST or HOST:PORT with a port from 1 to 65535 (try --help)\n"},
+        {"--online host:0", "", 2,
+         "nimble-shrew: --online needs HOST or HOST:PORT with a port from 1 to 65535 (try --help)\n"},
+        {"--online=:8080", "", 2,
+         "nimble-shrew: --online needs HOST or HOST:PORT with a port from 1 to 65535 (try --help)\n"},
         {"stray", "", 2, "nimble-shrew: unexpected argument 'stray' (try --help)\n"},
         {"--data /nonexistent/tree", "", 1, "nimble-shrew: no data folder: /nonexistent/tree/ does not exist\n"},
         {"--data '" + bare.string() + "/Files'", "", 1,
