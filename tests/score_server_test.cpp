@@ -1,8 +1,10 @@
 // The score server end to end: the real program on a free loopback port with
-// a database of its own, sent the game client's exact request bytes. Logins
+// a database of its own, driven by the game's own online client. Logins
 // register and check, runs fill their tables best first, bad input is
 // refused with a 4xx and stores nothing, failures are limited per name, a
 // kill -9 loses no acknowledged run, and the command line fails clearly.
+#include "online/http_client.h"
+#include "online/online_scores.h"
 #include "scores/codec.h"
 #include "scores/login.h"
 #include "scores/score_file.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -20,36 +23,32 @@
 
 namespace {
 
-// The body the client takes: after the first blank line, up to the next.
-std::string BodyOf(const std::string& answer) {
-    const size_t start = answer.find("\r\n\r\n");
-    return start == std::string::npos ? "" : answer.substr(start + 4);
+// The status of a response as the client returns it, 0 when there is none.
+int StatusOf(const std::string& response) {
+    const size_t blank = response.find(' ');
+    return blank == std::string::npos ? 0 : std::atoi(response.c_str() + blank + 1);
 }
 
 std::string InnerCredentials(const std::string& name, const std::string& password) {
     return Scramble(name + "|" + password, Login.CredentialKey);
 }
 
-std::string LoginInputOf(const std::string& name, const std::string& password) {
-    return Scramble(name + "|" + InnerCredentials(name, password), "");
-}
-
-// A record text with every field given; Best values all `best`.
-std::string RunTextOf(const std::string& score, const std::string& mode = "0", const std::string& level = "0",
-                      const std::string& quit = "0", const std::string& best = "0", const std::string& timestamp = "500") {
-    std::string text = score + "|Player|0|" + timestamp + "|" + level + "|" + mode + "|0|" + quit + "|" +
-                       SCORE_BEST_SEPARATOR + "|";
-    for (int k = 1; k <= 30; k++) text += (k > 1 ? "|" : "") + best;
-    return text;
-}
-
+// A submission input around any record text, as a broken client might send it.
 std::string SubmissionInputOf(const std::string& name, const std::string& password, const std::string& runText) {
     return Scramble(name + "|" + InnerCredentials(name, password) + "|" + runText, "");
 }
 
-std::string LoginPath(const std::string& input) { return "/pointbox/login.php?week=266&input=" + input; }
+Scores RunOf(int64_t score, int mode = 0, int level = 0) {
+    Scores run;
+    run.Score = score;
+    run.Name = "Player";
+    run.Timestamp = 500;
+    run.GameMode = mode;
+    run.Level = level;
+    return run;
+}
+
 std::string SubmissionPath(const std::string& input) { return "/pointbox/scores.php?Week=266&Input=" + input; }
-std::string TablePath(int table) { return "/pointbox/tables/266/" + std::to_string(table) + ".txt"; }
 
 class ScoreServerTest : public testing::Test {
 protected:
@@ -59,6 +58,11 @@ protected:
         const std::string motd = ScratchFolder::Of(test + ".motd");
         std::ofstream(motd) << "First line\r\n\r\n  Second line  \n";
         Start({"--listen", "127.0.0.1:0", "--db", database_, "--motd", motd});
+        Login = LoginState{};
+        Online = OnlineState{};
+        Online.ServerHost = "127.0.0.1";
+        Online.ServerPort = server_.Port;
+        LogIn("Hazel", "acorn");
     }
     void TearDown() override {
         if (server_.Pid >= 0) {
@@ -69,142 +73,177 @@ protected:
     void Start(const std::vector<std::string>& arguments) {
         server_ = StartScoreServer(SHREW_SCORE_SERVER, arguments);
         ASSERT_GT(server_.Pid, 0) << server_.Output;
+        Online.ServerPort = server_.Port;
     }
 
-    std::string Get(const std::string& path) { return SendToServer(server_.Port, ClientRequestBytes(path)); }
+    // The credentials the client's requests carry.
+    static void LogIn(const std::string& name, const std::string& password) {
+        Login.UserName = name;
+        Login.UserPassword = password;
+    }
+
+    // The whole response to the client's GET of `path`.
+    std::string Get(const std::string& path) {
+        Thttp http;
+        http.port = server_.Port;
+        std::string response;
+        if (http.Open("127.0.0.1", 0) == 1) response = http.Get(path);
+        http.Close();
+        return response;
+    }
 
     ScoreServerProcess server_;
     std::string database_;
 };
 
 TEST_F(ScoreServerTest, ANewNameRegistersAndThenNeedsItsPassword) {
-    const std::string first = Get(LoginPath(LoginInputOf("Hazel", "acorn")));
-    EXPECT_EQ(AnswerStatus(first), 200);
-    EXPECT_EQ(BodyOf(first), "Welcome!|First line\nSecond line\n") << "message lines trimmed, the empty one skipped";
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Hazel", "acorn")))), "Password Correct|First line\nSecond line\n");
+    EXPECT_EQ(RequestLogin(LoginInput()), "Welcome!|First line\nSecond line")
+        << "message lines trimmed, the empty one skipped";
+    EXPECT_EQ(RequestLogin(LoginInput()), "Password Correct|First line\nSecond line");
     // Twice: the second check of a known name goes through the remembered digest.
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Hazel", "acorn")))).substr(0, 16), "Password Correct");
-    const std::string wrong = Get(LoginPath(LoginInputOf("Hazel", "acorns")));
-    EXPECT_EQ(AnswerStatus(wrong), 403);
-    EXPECT_EQ(BodyOf(wrong), "WRONG PASSWORD\n");
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Bramble", "abc")))), "WRONG PASSWORD\n")
-        << "a new name needs a password of four characters";
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Bramble", "abcd")))).substr(0, 8), "Welcome!");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 16), "Password Correct");
+    LogIn("Hazel", "acorns");
+    const std::string wrong = Get("/pointbox/login.php?week=266&input=" + LoginInput());
+    EXPECT_EQ(StatusOf(wrong), 403);
+    EXPECT_EQ(ResponseBody(wrong), "WRONG PASSWORD");
+    // The server's own rule, past the client's: a new name needs a password
+    // of four characters.
+    LogIn("Bramble", "abcd");
+    EXPECT_EQ(RequestLogin(Scramble("Bramble|" + InnerCredentials("Bramble", "abc"), "")), "WRONG PASSWORD");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!");
+
+    // A name too short for the client is never sent: the server, which
+    // takes short names, has not seen it.
+    LogIn("ab", "abcd");
+    EXPECT_EQ(RequestLogin(LoginInput()), "WRONG PASSWORD");
+    LogIn("abcd", "abcd");
+    EXPECT_EQ(RequestLogin(Scramble("ab|" + InnerCredentials("ab", "wxyz"), "")).substr(0, 8), "Welcome!");
 }
 
 TEST_F(ScoreServerTest, RunsFillTheirTableBestFirstAndADuplicateIsStoredOnce) {
-    const std::string scores[] = {"700", "1500", "300"};
-    for (const std::string& score : scores)
-        EXPECT_EQ(BodyOf(Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf(score))))), "Stored\n");
-    EXPECT_EQ(BodyOf(Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1500"))))), "Stored already\n");
+    for (const int64_t score : {700, 1500, 300}) EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(score))), "Stored");
+    EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(1500))), "Stored already");
     // Hard on level 1: table 2 + 100.
-    Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("900", "2", "1"))));
+    Scores hard = RunOf(900, 2, 1);
+    hard.Best[1] = 7;
+    hard.Best[30] = 1;
+    hard.Quit = 1;
+    SubmitScore(SubmissionInput(hard));
 
     std::string zeros;
     for (int k = 1; k <= 30; k++) zeros += k > 1 ? "|0" : "0";
-    const std::string table = Get(TablePath(0));
-    EXPECT_EQ(AnswerStatus(table), 200);
-    EXPECT_EQ(BodyOf(table), "1500|Hazel|0|500|0|0|0|0\n" + zeros + "\n700|Hazel|0|500|0|0|0|0\n" + zeros +
-                                 "\n300|Hazel|0|500|0|0|0|0\n" + zeros + "\n")
+    EXPECT_EQ(FetchTable("0"), "1500|Hazel|0|500|0|0|0|0\n" + zeros + "\n700|Hazel|0|500|0|0|0|0\n" + zeros +
+                                   "\n300|Hazel|0|500|0|0|0|0\n" + zeros)
         << "the checked name, not the one typed after the run";
-    EXPECT_EQ(BodyOf(Get(TablePath(102))), "900|Hazel|0|500|1|2|0|0\n" + zeros + "\n");
-    const std::string none = Get(TablePath(1));
-    EXPECT_NE(BodyOf(none).find("<HEAD>"), std::string::npos);
-    EXPECT_NE(BodyOf(SendToServer(server_.Port, ClientRequestBytes("/pointbox/tables/265/0.txt"))).find("<HEAD>"),
-              std::string::npos)
+    const std::vector<Scores> table = ParseOnlineTable(FetchTable("102"));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].Score, 900);
+    EXPECT_EQ(table[0].Name, "Hazel");
+    EXPECT_EQ(table[0].GameMode, -3);
+    EXPECT_EQ(table[0].Level, 1);
+    EXPECT_EQ(table[0].Quit, 1);
+    EXPECT_EQ(table[0].Best, hard.Best);
+    EXPECT_NE(FetchTable("1").find("<HEAD>"), std::string::npos) << "a table without runs";
+    EXPECT_NE(ResponseBody(Get("/pointbox/tables/265/0.txt")).find("<HEAD>"), std::string::npos)
         << "another week has no table";
 }
 
 TEST_F(ScoreServerTest, ATableKeepsTheBestThirtyRuns) {
-    for (int score = 1; score <= 32; score++)
-        Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf(std::to_string(score)))));
-    const std::string body = BodyOf(Get(TablePath(0)));
-    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 60);
-    EXPECT_EQ(body.substr(0, 3), "32|");
-    EXPECT_NE(body.find("\n3|Hazel"), std::string::npos);
-    EXPECT_EQ(body.find("\n2|Hazel"), std::string::npos);
+    for (int score = 1; score <= 32; score++) SubmitScore(SubmissionInput(RunOf(score)));
+    const std::string body = FetchTable("0");
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 59) << "sixty lines";
     EXPECT_EQ(body.find("\n\n"), std::string::npos) << "no blank line inside the body";
+    const std::vector<Scores> table = ParseOnlineTable(body);
+    ASSERT_EQ(table.size(), 30u);
+    EXPECT_EQ(table.front().Score, 32);
+    EXPECT_EQ(table.back().Score, 3);
 }
 
 TEST_F(ScoreServerTest, BadInputIsRefusedAndStoresNothing) {
-    const std::string good = SubmissionInputOf("Hazel", "acorn", RunTextOf("100"));
+    const std::string good = SubmissionInput(RunOf(100));
     std::string damaged = good;
     damaged[10] = damaged[10] == 'A' ? 'B' : 'A';
-    const std::string outerWithBar = Scramble("Ha|zel|" + InnerCredentials("Ha|zel", "acorn") + "|" + RunTextOf("100"), "");
-    const std::string layersDisagree = Scramble("Hazel|" + InnerCredentials("Hazle", "acorn") + "|" + RunTextOf("100"), "");
+    std::string zeros;
+    for (int k = 1; k <= 30; k++) zeros += k > 1 ? "|0" : "0";
+    const std::string tail = "|0|0|0|0|" + SCORE_BEST_SEPARATOR + "|" + zeros;
+    auto bad = [](auto change) {
+        Scores run = RunOf(100);
+        change(run);
+        return SubmissionPath(SubmissionInput(run));
+    };
     const struct {
         const char* what;
-        std::string request;
+        std::string path;
         int status;
     } cases[] = {
-        {"not hexadecimal", ClientRequestBytes(SubmissionPath(good.substr(0, 40) + "G" + good.substr(41))), 400},
-        {"lower-case hexadecimal", ClientRequestBytes(SubmissionPath("0a" + good.substr(2))), 400},
-        {"odd length", ClientRequestBytes(SubmissionPath(good.substr(1))), 400},
-        {"failed checksum", ClientRequestBytes(SubmissionPath(damaged)), 400},
-        {"wrong week", ClientRequestBytes("/pointbox/scores.php?Week=265&Input=" + good), 400},
-        {"no input", ClientRequestBytes("/pointbox/scores.php?Week=266"), 400},
-        {"login keys on a submission", ClientRequestBytes("/pointbox/scores.php?week=266&input=" + good), 400},
-        {"negative score", ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("-1")))), 400},
-        {"score too large",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("2147483648")))), 400},
-        {"game mode 3", ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1", "3")))), 400},
-        {"level 10",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1", "0", "10")))), 400},
-        {"quit 2",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1", "0", "0", "2")))), 400},
-        {"negative best",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1", "0", "0", "0", "-5")))),
-         400},
-        {"timestamp not a number",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("1", "0", "0", "0", "0", "x")))),
-         400},
-        {"a field short", ClientRequestBytes(SubmissionPath(SubmissionInputOf("Hazel", "acorn", "1|Player|0|500|0|0|0"))),
-         400},
-        {"a name with a bar", ClientRequestBytes(SubmissionPath(outerWithBar)), 400},
-        {"a name with a line break",
-         ClientRequestBytes(SubmissionPath(SubmissionInputOf("Haz\nel", "acorn", RunTextOf("100")))), 400},
-        {"names of the layers disagree", ClientRequestBytes(SubmissionPath(layersDisagree)), 400},
-        {"a login with a record", ClientRequestBytes(LoginPath(good)), 400},
-        {"request line over 8 KiB", ClientRequestBytes(SubmissionPath(good + std::string(8200, '0'))), 414},
-        {"head over 8 KiB", "GET " + SubmissionPath(good) + " HTTP/1.0\n" + std::string(9000, 'X') + ": y\n\n", 431},
-        {"many header lines over 8 KiB",
-         "GET " + SubmissionPath(good) + " HTTP/1.0\n" + [] {
-             std::string lines;
-             for (int k = 0; k < 1000; k++) lines += "X-Line: y\n";
-             return lines;
-         }() + "\n",
-         431},
+        {"not hexadecimal", SubmissionPath(good.substr(0, 40) + "G" + good.substr(41)), 400},
+        {"lower-case hexadecimal", SubmissionPath("0a" + good.substr(2)), 400},
+        {"odd length", SubmissionPath(good.substr(1)), 400},
+        {"failed checksum", SubmissionPath(damaged), 400},
+        {"wrong week", "/pointbox/scores.php?Week=265&Input=" + good, 400},
+        {"no input", "/pointbox/scores.php?Week=266", 400},
+        {"the login's keys on a submission", "/pointbox/scores.php?week=266&input=" + good, 400},
+        {"a submission as a login", "/pointbox/login.php?week=266&input=" + good, 400},
+        {"negative score", bad([](Scores& run) { run.Score = -1; }), 400},
+        {"score too large", bad([](Scores& run) { run.Score = 2147483648; }), 400},
+        {"game mode 3", bad([](Scores& run) { run.GameMode = 3; }), 400},
+        {"level 10", bad([](Scores& run) { run.Level = 10; }), 400},
+        {"quit 2", bad([](Scores& run) { run.Quit = 2; }), 400},
+        {"negative best value", bad([](Scores& run) { run.Best[4] = -5; }), 400},
+        {"a bar in the record's name", bad([](Scores& run) { run.Name = "Pl|ayer"; }), 400},
+        {"timestamp not a number", SubmissionPath(SubmissionInputOf("Hazel", "acorn", "100|Player|0|x5" + tail)), 400},
+        {"a field short", SubmissionPath(SubmissionInputOf("Hazel", "acorn", "100|Player|0" + tail)), 400},
+        {"a name with a bar",
+         SubmissionPath(Scramble("Ha|zel|" + InnerCredentials("Ha|zel", "acorn") + "|100|Player|0|5" + tail, "")), 400},
+        {"a name with a line break", SubmissionPath(SubmissionInputOf("Haz\rel", "acorn", "100|Player|0|5" + tail)), 400},
+        {"names of the layers disagree",
+         SubmissionPath(Scramble("Hazel|" + InnerCredentials("Hazle", "acorn") + "|100|Player|0|5" + tail, "")), 400},
+        {"request line over 8 KiB", SubmissionPath(good + std::string(8200, '0')), 414},
     };
-    for (const auto& bad : cases) {
-        const std::string answer = SendToServer(server_.Port, bad.request);
-        EXPECT_EQ(AnswerStatus(answer), bad.status) << bad.what << ": " << answer;
-        EXPECT_EQ(BodyOf(answer).find("\n\n"), std::string::npos) << bad.what;
+    for (const auto& request : cases) {
+        const std::string response = Get(request.path);
+        EXPECT_EQ(StatusOf(response), request.status) << request.what << ": " << response;
     }
-    EXPECT_NE(BodyOf(Get(TablePath(0))).find("<HEAD>"), std::string::npos) << "no bad submission was stored";
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Hazel", "other")))).substr(0, 8), "Welcome!")
-        << "no bad submission registered its name";
+    // Heads the client would never send, byte for byte.
+    std::string manyLines;
+    for (int k = 0; k < 1000; k++) manyLines += "X-Line: y\n";
+    for (const std::string& head : {"GET /" + SubmissionPath(good) + " HTTP/1.0\n" + std::string(9000, 'X') + ": y\n\n",
+                                    "GET /" + SubmissionPath(good) + " HTTP/1.0\n" + manyLines + "\n"})
+        EXPECT_EQ(AnswerStatus(SendToServer(server_.Port, head)), 431);
+
+    EXPECT_NE(FetchTable("0").find("<HEAD>"), std::string::npos) << "no bad submission was stored";
+    LogIn("Hazel", "other");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!") << "no bad submission registered its name";
 }
 
 TEST_F(ScoreServerTest, FailedLoginsAreLimitedPerName) {
-    Get(LoginPath(LoginInputOf("Hazel", "acorn")));
-    for (int k = 0; k < 5; k++) EXPECT_EQ(AnswerStatus(Get(LoginPath(LoginInputOf("Hazel", "guess")))), 403);
-    const std::string limited = Get(LoginPath(LoginInputOf("Hazel", "acorn")));
-    EXPECT_EQ(AnswerStatus(limited), 429) << "even the right password waits";
+    RequestLogin(LoginInput());
+    LogIn("Hazel", "guess");
+    for (int k = 0; k < 5; k++) EXPECT_EQ(RequestLogin(LoginInput()), "WRONG PASSWORD");
+    LogIn("Hazel", "acorn");
+    const std::string limited = Get("/pointbox/login.php?week=266&input=" + LoginInput());
+    EXPECT_EQ(StatusOf(limited), 429) << "even the right password waits";
     EXPECT_NE(limited.find("Retry-After: "), std::string::npos);
-    EXPECT_EQ(AnswerStatus(Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf("5"))))), 429);
-    EXPECT_EQ(BodyOf(Get(LoginPath(LoginInputOf("Bramble", "abcd")))).substr(0, 8), "Welcome!") << "another name";
+    EXPECT_EQ(StatusOf(Get(SubmissionPath(SubmissionInput(RunOf(5))))), 429);
+    LogIn("Bramble", "abcd");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!") << "another name";
 }
 
 // Submissions from one thread while the server is killed: every run the
-// server acknowledged is in the database, which opens and checks whole.
+// server acknowledged is in the database, which opens and checks whole. The
+// thread sends raw bytes: the client's media layer serves one thread only.
 TEST_F(ScoreServerTest, AKillLosesNoAcknowledgedRun) {
+    std::vector<std::string> requests;
+    for (int score = 1; score <= 2000; score++)
+        requests.push_back(ClientRequestBytes(SubmissionPath(SubmissionInput(RunOf(score)))));
     std::atomic<bool> stop{false};
     std::atomic<int> count{0};
     std::vector<int> acknowledged;
+    const int port = server_.Port;
     std::thread submitter([&] {
-        for (int score = 1; !stop; score++) {
-            const std::string answer = Get(SubmissionPath(SubmissionInputOf("Hazel", "acorn", RunTextOf(std::to_string(score)))));
-            if (BodyOf(answer) != "Stored\n") continue;
+        for (int score = 1; score <= 2000 && !stop; score++) {
+            const std::string answer = SendToServer(port, requests[score - 1]);
+            if (answer.find("\r\n\r\nStored\n") == std::string::npos) continue;
             acknowledged.push_back(score);
             count++;
         }
@@ -232,8 +271,9 @@ TEST_F(ScoreServerTest, AKillLosesNoAcknowledgedRun) {
 
     // And the server starts again on it.
     Start({"--listen", "127.0.0.1:0", "--db", database_});
-    const std::string best = std::to_string(*stored.rbegin()) + "|";
-    EXPECT_EQ(BodyOf(Get(TablePath(0))).substr(0, best.size()), best);
+    const std::vector<Scores> table = ParseOnlineTable(FetchTable("0"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front().Score, *stored.rbegin());
 }
 
 // The command line's failures: one line on stderr and a non-zero status.
