@@ -1,0 +1,121 @@
+// Fuzz target for the score server's decoding of a request: the front door's
+// reading and mending of a request head, and the decoders of the login and
+// submission inputs and of a run's record text. The first byte picks what the
+// rest is: a raw head; a raw input; or a name, a password and a record text
+// (split at zero bytes) that the target scrambles into the two layers itself,
+// so the decoders are reached past their checksums. Checks that a mended head
+// ends its lines with CR LF alone, and that whatever decodes holds only what
+// a table file can carry. Built for libFuzzer with clang, and linked with a
+// small replay main for the corpus test.
+#include "scores/codec.h"
+#include "scores/login.h"
+#include "server/score_front.h"
+#include "server/score_requests.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "request decoding broke a rule: %s\n", what);
+    std::abort();
+}
+
+bool HasControl(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        return code < 32 || code == 127;
+    });
+}
+
+void CheckHead(const std::string& bytes) {
+    std::string head;
+    const HeadResult result = MendHead(bytes, head);
+    if (result != HEAD_COMPLETE) return;
+    Require(head.size() >= 4 && head.compare(head.size() - 4, 4, "\r\n\r\n") == 0, "a head without its blank line");
+    Require(head.size() <= 2 * FRONT_HEAD_MAX, "a head longer than twice the limit");
+    for (size_t i = 0; i < head.size(); i++) {
+        if (head[i] == '\n') Require(i > 0 && head[i - 1] == '\r', "a bare LF in a mended head");
+    }
+    Require(head.find("\r\n\r\n") == head.size() - 4, "a blank line inside a mended head");
+}
+
+void CheckLogin(const Credentials& login) {
+    Require(!login.Name.empty() && login.Name.size() <= SCORE_NAME_MAX, "a name of a bad length");
+    Require(!HasControl(login.Name) && login.Name.find('|') == std::string::npos, "a name that breaks a line");
+    Require(login.Password.size() <= SCORE_PASSWORD_MAX, "a password too long");
+    Require(login.Password.find_first_of("\r\n") == std::string::npos, "a password with a line break");
+}
+
+void CheckRun(const Credentials& login, Run run) {
+    Require(run.Score >= 0 && run.Score <= RUN_SCORE_MAX, "a score out of range");
+    Require(run.GameMode >= 0 && run.GameMode <= RUN_GAME_MODE_MAX, "a game mode out of range");
+    Require(run.Level >= 0 && run.Level <= RUN_LEVEL_MAX, "a level out of range");
+    Require(run.Quit == 0 || run.Quit == 1, "a quit mark out of range");
+    for (const int64_t value : run.Best) Require(value >= 0 && value <= RUN_BEST_MAX, "a best value out of range");
+    const int64_t table = TableNumber(run);
+    Require(table >= 0 && table == run.GameMode + 100 * run.Level + 1000 * run.GameFlags, "a table number off");
+    // As the server stores it: under the checked name.
+    run.Name = login.Name;
+    const std::string lines = TableLines(run);
+    Require(std::count(lines.begin(), lines.end(), '\n') == 2 && lines.back() == '\n', "not two lines");
+    Require(lines.find("\n\n") == std::string::npos, "a blank line in a table file");
+    Require(std::count(lines.begin(), lines.end(), '|') == 7 + 29, "fields added or lost in the table lines");
+    Require(!HasControl(lines.substr(0, lines.find('\n'))), "a control byte in a table line");
+}
+
+// Both decoders on one input; what decodes must be sound.
+void CheckInput(const std::string& input) {
+    Credentials login;
+    if (DecodeLogin(input, login).empty()) CheckLogin(login);
+    Submission submission;
+    if (DecodeSubmission(input, submission).empty()) {
+        CheckLogin(submission.Login);
+        CheckRun(submission.Login, submission.Played);
+    }
+}
+
+std::vector<std::string> SplitAtZeros(const std::string& text) {
+    std::vector<std::string> parts(1);
+    for (const char c : text) {
+        if (c == '\0') parts.emplace_back();
+        else parts.back() += c;
+    }
+    return parts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    BuildDefaultKey();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 3) {
+        case 0: CheckHead(rest); break;
+        case 1: CheckInput(rest); break;
+        default: {
+            std::vector<std::string> parts = SplitAtZeros(rest);
+            parts.resize(std::max<size_t>(parts.size(), 3));
+            const std::string& name = parts[0];
+            const std::string inner = Scramble(name + "|" + parts[1], Login.CredentialKey);
+            CheckInput(Scramble(name + "|" + inner, ""));
+            CheckInput(Scramble(name + "|" + inner + "|" + parts[2], ""));
+            // The record text alone, and a good login around a foreign name.
+            Run run;
+            if (DecodeRunText(parts[2], run).empty()) CheckRun({"Hazel", "acorn"}, run);
+            break;
+        }
+    }
+    return 0;
+}
