@@ -31,6 +31,7 @@ test: build
 bench: build
 	@$(BUILD)/bench/score_bench
 	@$(BUILD)/bench/soak_bench
+	@$(BUILD)/bench/score_server_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
 
 # Every libFuzzer target (built with clang) for FUZZ_SECONDS each; what they

@@ -81,10 +81,13 @@ inline int StopScoreServer(ScoreServerProcess& server, int signal = SIGTERM) {
 }
 
 // Sends `bytes` to the server on 127.0.0.1 and reads until it closes; ""
-// when no connection was made.
+// when no connection was made. A server silent for ten seconds ends the read.
 inline std::string SendToServer(int port, const std::string& bytes) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return "";
+    const timeval wait{10, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
