@@ -19,10 +19,12 @@ namespace {
 
 // The folders of the program and their floors, from the ground up. A folder
 // may include its own files and those of lower floors; folders on one floor
-// do not include each other. Keep in step with CONVENTIONS.md.
+// do not include each other. The score server is no part of the program but
+// stands on the scores as game and online do, so it is checked as a folder
+// of their floor. Keep in step with CONVENTIONS.md.
 const std::map<std::string, int> FLOORS = {
     {"media", 1}, {"controls", 2}, {"audio", 2}, {"frame", 3},
-    {"scores", 4}, {"game", 5}, {"online", 5}, {"shell", 6},
+    {"scores", 4}, {"game", 5}, {"online", 5}, {"server", 5}, {"shell", 6},
 };
 
 // Above the media layer only its public header is seen, and no platform library.

@@ -61,7 +61,7 @@ TEST(WindowInstall, AnInstalledReadOnlyCopyPlaysAndKeepsItsFilesInTheUsersFolder
 
     const fs::path share = prefix / "share";
     for (const fs::path& file :
-         {prefix / "bin" / "nimble-shrew", share / "nimble-shrew" / "266" / "gfx.png",
+         {prefix / "bin" / "nimble-shrew", prefix / "bin" / "shrew-score-server", share / "nimble-shrew" / "266" / "gfx.png",
           share / "nimble-shrew" / "266" / "icon.png", share / "nimble-shrew" / "Common" / "November.ttf",
           share / "nimble-shrew" / "Common" / "November - licence.txt",
           share / "applications" / "net.corvello.NimbleShrew.desktop",

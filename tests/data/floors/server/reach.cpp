@@ -1,0 +1,3 @@
+#include "scores/codec.h"
+#include "online/online_scores.h"
+#include <httplib.h>
