@@ -276,6 +276,15 @@ TEST_F(ScoreServerTest, AKillLosesNoAcknowledgedRun) {
     EXPECT_EQ(table.front().Score, *stored.rbegin());
 }
 
+TEST_F(ScoreServerTest, CtrlCEndsItCleanlyWithTheRunsKept) {
+    EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(1234))), "Stored");
+    EXPECT_EQ(StopScoreServer(server_, SIGINT), 0);
+    Start({"--listen", "127.0.0.1:0", "--db", database_});
+    EXPECT_EQ(FetchTable("0").substr(0, 11), "1234|Hazel|");
+    LogIn("Hazel", "acorn");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 16), "Password Correct") << "the player is still registered";
+}
+
 // The command line's failures: one line on stderr and a non-zero status.
 TEST(ScoreServerCommandLine, FailuresSayWhyInOneLine) {
     ScoreServerProcess busy = StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", ScratchFolder::Of("busy.db")});
