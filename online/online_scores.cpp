@@ -269,8 +269,9 @@ std::vector<Scores> ParseOnlineTable(const std::string& body) {
     return records;
 }
 
-void AttemptLogin() {
-    const std::string response = RequestLogin(LoginInput());
+void AttemptLogin() { ReadLoginAnswer(RequestLogin(LoginInput())); }
+
+void ReadLoginAnswer(const std::string& response) {
     Online.LoginFailed = true;
     Online.RefreshState = REFRESH_IDLE;
     if (response.rfind("Password Correct", 0) != 0 && response.rfind("Welcome!", 0) != 0) return;
