@@ -10,6 +10,7 @@
 #include "controls/text_field.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
+#include "frame/debug_log.h"
 #include "frame/game_info.h"
 #include "media/media.h"
 #include "online/http_client.h"
@@ -73,6 +74,7 @@ bool IsOnlineFilter(const Scores& record, const OnlineFilter& filter) {
 void SubmitBest() {
     Online.SubmissionCount++;
     SubmitScore(SubmissionInput(*Hiscores.BestRecord));
+    LogLine("\tBest run sent : " + std::to_string(Hiscores.BestRecord->Score));
 }
 
 // Fetches the shown difficulty's table into OnlineScores, and submits the
@@ -83,6 +85,7 @@ void FetchOnlineTable(const OnlineFilter& filter) {
     const int n = filter.difficulty + 100 * filter.level + 1000 * filter.flags;
     const std::string body = FetchTable(std::to_string(n));
     if (Upper(body).find("<HEAD>") != std::string::npos) {
+        LogLine("\tOnline table " + std::to_string(n) + " : none yet");
         if (Hiscores.BestRecord) SubmitBest();
     } else {
         const std::vector<Scores> records = ParseOnlineTable(body);
@@ -96,6 +99,7 @@ void FetchOnlineTable(const OnlineFilter& filter) {
             SubmitBest();
         SortScores(ScoreFile.LocalScores);
         SortScores(ScoreFile.OnlineScores);
+        LogLine("\tOnline table " + std::to_string(n) + " : " + std::to_string(records.size()) + " runs");
     }
     PlaySound(ONLINE_SOUND, 1, 1, 0);
     Online.RefreshState = REFRESH_FETCHED;
@@ -269,8 +273,9 @@ std::vector<Scores> ParseOnlineTable(const std::string& body) {
     return records;
 }
 
-void AttemptLogin() {
-    const std::string response = RequestLogin(LoginInput());
+void AttemptLogin() { ReadLoginAnswer(RequestLogin(LoginInput())); }
+
+void ReadLoginAnswer(const std::string& response) {
     Online.LoginFailed = true;
     Online.RefreshState = REFRESH_IDLE;
     if (response.rfind("Password Correct", 0) != 0 && response.rfind("Welcome!", 0) != 0) return;
@@ -284,6 +289,8 @@ void AttemptLogin() {
         if (Online.MotdCount < ONLINE_MOTD_MAX)
             Online.MotdLines[static_cast<size_t>(++Online.MotdCount)] = Trim(messageLine);
     }
+    LogLine("\tLogged in to " + Online.ServerHost + ":" + std::to_string(Online.ServerPort) + " as " +
+            Login.UserName + ", " + std::to_string(Online.MotdCount) + " message lines");
 }
 
 void OnlineTabContent(int panelX, int panelWidth, const OnlineFilter& filter) {

@@ -72,6 +72,9 @@ std::vector<Scores> ParseOnlineTable(const std::string& body);
 // Sends the login and takes the answer: logged in with its message lines and
 // a refresh requested, or the form's error line.
 void AttemptLogin();
+// The login's answer taken: "Password Correct" or "Welcome!" log in, and
+// the message lines after the first "|" are kept up to the first empty one.
+void ReadLoginAnswer(const std::string& response);
 
 // The table filter the title screen shows: difficulty, level, game flags.
 struct OnlineFilter {

@@ -5,137 +5,14 @@
 // the slide-in follow the display; at rest the logo stands on the middle line
 // and the widest hiscores stay on screen at every display width; credentials
 // lose the characters the score service cannot carry.
-#include "audio/settings.h"
-#include "controls/bindings.h"
-#include "frame/display_modes.h"
-#include "frame/draw_helpers.h"
-#include "frame/frame.h"
-#include "scores/login.h"
-#include "online/online_scores.h"
-#include "shell/title.h"
+#include "title_world.h"
 
-#include "frame_test_support.h"
-#include "game/game_assets.h"
-#include "game/runner.h"
-#include "scores/hiscores.h"
-#include "scores/score_file.h"
-#include "shell/startup.h"
-#include "program_records.h"
+#include "online/online_scores.h"
+#include "scores/login.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <map>
-#include <string>
-#include <vector>
-
 namespace {
-
-// One text as the title screen drew it, with the font and the clock.
-struct TitleText {
-    std::string text;
-    int pass = 0;
-    int x = 0;
-    int y = 0;
-    int font = 0;
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    float alpha = 0;
-    int millis = 0;
-};
-
-// What the screen did; the hooks below are plain functions, so they share it.
-struct TitleLog {
-    std::vector<TitleText> texts;
-    // Title.Passes at each game start.
-    std::vector<int> games;
-    std::vector<int> gameStates;
-    // Difficulty and tab at the end of every pass (index pass - 1).
-    std::vector<int> difficulties;
-    std::vector<int> tabs;
-    // Input records posted after the pass of the key, before its Escape test.
-    std::map<int, std::vector<TInputEvent>> afterPass;
-    // Posted when a game starts.
-    std::vector<TInputEvent> atGame;
-    // Passes after which the test gives up and leaves.
-    int passLimit = 400;
-    // The window's pixels after this pass's frame was shown.
-    int grabPass = 0;
-    TPixmap grabbed;
-};
-
-TitleLog Log;
-
-void RecordTitleText(const std::string& text, int x, int y) {
-    Log.texts.push_back({text, Title.Passes, x, y, GetDrawFont(), Media.colorRed, Media.colorGreen, Media.colorBlue,
-                         GetAlpha(), Millis()});
-}
-
-void RecordGame() {
-    Log.games.push_back(Title.Passes);
-    Log.gameStates.push_back(Frame.GameState);
-    for (const TInputEvent& e : Log.atGame) PostInput(e);
-}
-
-void WatchPass() {
-    if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Display.DisplayWidth, Display.DisplayHeight);
-    Log.difficulties.push_back(Runner.Difficulty);
-    Log.tabs.push_back(Title.Tab);
-    auto it = Log.afterPass.find(Title.Passes);
-    if (it != Log.afterPass.end())
-        for (const TInputEvent& e : it->second) PostInput(e);
-    // A screen that never leaves would hold the test forever: press and let
-    // go of Escape in turn.
-    if (Title.Passes > Log.passLimit)
-        PostInput({0, Title.Passes % 2 == 0 ? INPUT_KEY_DOWN : INPUT_KEY_UP, KEY_ESCAPE, 0, 0, 0});
-}
-
-TInputEvent Press(int key) { return {0, INPUT_KEY_DOWN, key, 0, 0, 0}; }
-TInputEvent Release(int key) { return {0, INPUT_KEY_UP, key, 0, 0, 0}; }
-
-constexpr int KEY_Z = 90;
-constexpr int KEY_W = 87;
-constexpr int KEY_S = 83;
-constexpr int KEY_1 = 49;
-constexpr int KEY_2 = 50;
-constexpr int KEY_3 = 51;
-
-class TitleWorld : public FrameWorld {
-protected:
-    void SetUp() override {
-        FrameWorld::SetUp();
-        Title = TitleState{};
-        ResetProgramState();
-        Display.DisplayWidth = 800;
-        Display.DisplayHeight = 600;
-        Hiscores = HiscoreState{};
-        ScoreFile = ScoreFileState{};
-        Log = TitleLog{};
-        Title.PlayGame = RecordGame;
-        Title.PassWatch = WatchPass;
-        Draw.TextDrawn = RecordTitleText;
-    }
-    void TearDown() override {
-        Title = TitleState{};
-        Log = TitleLog{};
-        FrameWorld::TearDown();
-    }
-
-    // Runs the screen with Escape pressed after `lastPass`.
-    void RunTitle(int lastPass) {
-        Log.afterPass[lastPass].push_back(Press(KEY_ESCAPE));
-        TitleScreen();
-    }
-
-    static std::vector<TitleText> Texts(const std::string& text) {
-        std::vector<TitleText> found;
-        for (const TitleText& t : Log.texts)
-            if (t.text == text) found.push_back(t);
-        return found;
-    }
-};
 
 TEST_F(TitleWorld, AHeldStartStartsOnTheSecondPassAndNotAgainUntilLetGo) {
     Hold(KEY_Z);

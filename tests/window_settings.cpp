@@ -12,45 +12,6 @@ namespace {
 
 using namespace window_support;
 
-// The window's id and size; the program draws on a 1280 x 960 virtual area
-// stretched over it (800 x 600 here).
-struct WindowPlace {
-    std::string id;
-    int width = 0;
-    int height = 0;
-};
-
-WindowPlace FindWindow() {
-    WindowPlace place;
-    FILE* pipe = popen("xdotool search --name 'Nimble Shrew' getwindowgeometry --shell 2>/dev/null", "r");
-    if (!pipe) return place;
-    char line[256];
-    while (fgets(line, sizeof line, pipe)) {
-        const std::string text = line;
-        if (text.rfind("WINDOW=", 0) == 0) place.id = text.substr(7, text.find('\n') - 7);
-        if (text.rfind("WIDTH=", 0) == 0) place.width = std::atoi(text.c_str() + 6);
-        if (text.rfind("HEIGHT=", 0) == 0) place.height = std::atoi(text.c_str() + 7);
-    }
-    pclose(pipe);
-    return place;
-}
-
-// Moves the pointer to a point of the virtual area.
-bool PointAt(int x, int y) {
-    const WindowPlace place = FindWindow();
-    if (place.id.empty() || place.width <= 0) return false;
-    // The middle of the window pixel that holds the point.
-    const int px = (x * place.width + place.width / 2) / 1280;
-    const int py = (y * place.height + place.height / 2) / 960;
-    return Shell("xdotool mousemove --window " + place.id + " " + std::to_string(px) + " " + std::to_string(py) +
-                 " && sleep 0.3");
-}
-
-void ClickAt(int x, int y) {
-    PointAt(x, y);
-    Shell("xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1 && sleep 0.3");
-}
-
 int Count(const std::string& text, const std::string& part) {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;

@@ -75,15 +75,62 @@ inline fs::path MakeProgramTree(const std::string& name) {
     return root;
 }
 
-// Starts the program of a tree; the child's pid.
-inline pid_t StartProgram(const fs::path& root) {
+// Starts a program with its arguments; the child's pid.
+inline pid_t StartCommand(const std::string& program, const std::vector<std::string>& args = {}) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
-        std::string program = (root / "nimble-shrew").string();
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     return child;
+}
+
+// Starts the program of a tree; the child's pid.
+inline pid_t StartProgram(const fs::path& root, const std::vector<std::string>& args = {}) {
+    return StartCommand((root / "nimble-shrew").string(), args);
+}
+
+// The window's id and size; the program draws on a 1280 x 960 virtual area
+// stretched over it (800 x 600 here).
+struct WindowPlace {
+    std::string id;
+    int width = 0;
+    int height = 0;
+};
+
+inline WindowPlace FindWindow() {
+    WindowPlace place;
+    FILE* pipe = popen("xdotool search --name 'Nimble Shrew' getwindowgeometry --shell 2>/dev/null", "r");
+    if (!pipe) return place;
+    char line[256];
+    while (fgets(line, sizeof line, pipe)) {
+        const std::string text = line;
+        if (text.rfind("WINDOW=", 0) == 0) place.id = text.substr(7, text.find('\n') - 7);
+        if (text.rfind("WIDTH=", 0) == 0) place.width = std::atoi(text.c_str() + 6);
+        if (text.rfind("HEIGHT=", 0) == 0) place.height = std::atoi(text.c_str() + 7);
+    }
+    pclose(pipe);
+    return place;
+}
+
+// Moves the pointer to a point of the virtual area.
+inline bool PointAt(int x, int y) {
+    const WindowPlace place = FindWindow();
+    if (place.id.empty() || place.width <= 0) return false;
+    // The middle of the window pixel that holds the point.
+    const int px = (x * place.width + place.width / 2) / 1280;
+    const int py = (y * place.height + place.height / 2) / 960;
+    return Shell("xdotool mousemove --window " + place.id + " " + std::to_string(px) + " " + std::to_string(py) +
+                 " && sleep 0.3");
+}
+
+inline void ClickAt(int x, int y) {
+    PointAt(x, y);
+    Shell("xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1 && sleep 0.3");
 }
 
 // Waits for the program to end; its exit status, or -1 when it had to be killed.
