@@ -4,6 +4,7 @@
 #include "media/media_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -162,6 +163,54 @@ void DrawOval(float x, float y, float w, float h) {
     Media.render->DrawQuads(0, Media.blendMode, quads.data(), segments);
 }
 
+namespace {
+
+// True when a texel with alpha 0 leaves the target as it was in this blend
+// mode: the alpha test drops it, or it adds or mixes in nothing. Solid draws
+// write every texel and shaded ones multiply by its colour.
+bool TrimmableBlend(int blend) { return blend == BLEND_MASK || blend == BLEND_ALPHA || blend == BLEND_LIGHT; }
+
+// Window pixels one texel spans along its shorter side. Outlines keep a
+// margin of half a texel or more around what shows; drawn much smaller, that
+// margin would shrink below what a rasteriser's rounding can be trusted with.
+float TexelSpan(float wx, float wy) {
+    float across = std::hypot(Media.tformIx * wx, Media.tformJx * wy);
+    float down = std::hypot(Media.tformIy * wx, Media.tformJy * wy);
+    return std::min(across, down);
+}
+
+constexpr float TRIM_MIN_TEXEL_SPAN = 0.25f;
+
+// The cell at (px, py) of the texture, placed as EmitQuad would place it,
+// handed to the renderer with its outline.
+void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float y, float px, float py, float wx,
+                 float wy) {
+    float tw = static_cast<float>(img.texWidth);
+    float th = static_cast<float>(img.texHeight);
+    float w = static_cast<float>(img.width);
+    float h = static_cast<float>(img.height);
+    uint8_t alpha = AlphaByte();
+    const TVertex quad[4] = {
+        Corner(x, y, -img.handleX, -img.handleY, px / tw, py / th, wx, wy, alpha),
+        Corner(x, y, w - img.handleX, -img.handleY, (px + w) / tw, py / th, wx, wy, alpha),
+        Corner(x, y, w - img.handleX, h - img.handleY, (px + w) / tw, (py + h) / th, wx, wy, alpha),
+        Corner(x, y, -img.handleX, h - img.handleY, px / tw, (py + h) / th, wx, wy, alpha),
+    };
+    std::array<TVertex, 8> corner{};
+    for (int i = 0; i < outline.count; i++) {
+        float cx = outline.x[static_cast<size_t>(i)];
+        float cy = outline.y[static_cast<size_t>(i)];
+        corner[static_cast<size_t>(i)] =
+            Corner(x, y, cx - img.handleX, cy - img.handleY, (px + cx) / tw, (py + cy) / th, wx, wy, alpha);
+    }
+    Media.render->DrawOutline(img.texture, Media.blendMode, quad, corner.data(), outline.count);
+}
+
+}  // namespace
+
+void SetSpriteTrimming(bool on) { Media.spriteTrimming = on; }
+bool SpriteTrimming() { return Media.spriteTrimming; }
+
 void DrawImageAt(int image, float x, float y, int frame) {
     TImage* img = ImageAt(image);
     if (!img || !Media.render || frame < 0 || frame >= img->frames) return;
@@ -174,6 +223,19 @@ void DrawImageAt(int image, float x, float y, int frame) {
     float th = static_cast<float>(img->texHeight);
     float w = static_cast<float>(img->width);
     float h = static_cast<float>(img->height);
+    // Mip-mapped images blur over a distance that grows as they shrink, so
+    // they keep their whole cells.
+    if (Media.spriteTrimming && Media.render->DrawOutline && TrimmableBlend(Media.blendMode) && !(img->flags & IMAGE_MIPMAPPED) &&
+        static_cast<size_t>(frame) < img->outlines.size()) {
+        const TCellOutline& outline = img->outlines[static_cast<size_t>(frame)];
+        float wx = WindowScaleX();
+        float wy = WindowScaleY();
+        if (outline.count == 0) return;
+        if (!outline.whole && TexelSpan(wx, wy) >= TRIM_MIN_TEXEL_SPAN) {
+            EmitOutline(*img, outline, x, y, px, py, wx, wy);
+            return;
+        }
+    }
     EmitQuad(img->texture, x, y, -img->handleX, -img->handleY, w - img->handleX, h - img->handleY,
              px / tw, py / th, (px + w) / tw, (py + h) / th);
 }

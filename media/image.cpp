@@ -55,6 +55,8 @@ bool LayOut(TImage& image, int width, int height, int frames, int flags) {
     image.texWidth = columns * (width + 2);
     image.texHeight = rows * (height + 2);
     image.rgba.assign(static_cast<size_t>(image.texWidth) * static_cast<size_t>(image.texHeight) * 4, 0);
+    // Blank cells show nothing until their pixels are set.
+    image.outlines.assign(static_cast<size_t>(frames), TCellOutline{});
     image.maskR = Media.maskR;
     image.maskG = Media.maskG;
     image.maskB = Media.maskB;
@@ -79,6 +81,11 @@ void CopyIntoFrame(TImage& image, int frame, const TPixmap& source, int sx, int 
         }
     }
     FillGutter(image, frame);
+    // Filtering reads a texel's neighbours: the outline keeps a whole texel
+    // around what shows, and half of one for nearest sampling.
+    float margin = (image.flags & IMAGE_FILTERED) ? 1.0f : 0.5f;
+    image.outlines[static_cast<size_t>(frame)] =
+        CellOutline(CellPixel(image, frame, 0, 0), image.texWidth * 4, image.width, image.height, margin);
 }
 
 }  // namespace

@@ -175,6 +175,12 @@ void SetAlpha(float a);  // drawing alpha 0-1
 float GetAlpha();  // current alpha
 void SetBlend(int mode);  // one of the BLEND_ modes
 int GetBlend();  // current blend mode
+// On (the default), an image drawn in a mode where transparent texels change
+// nothing (mask, alpha, light) covers only the outline of its cell's visible
+// texels, not the whole cell: the same pixels, fewer of them touched. Off
+// draws every cell whole (for comparisons and benchmarks).
+void SetSpriteTrimming(bool on);
+bool SpriteTrimming();
 void SetDrawRotation(float degrees);  // positive turns clockwise on screen
 void SetDrawScale(float sx, float sy);  // scale of images, text and primitives
 void GetDrawScale(float& sx, float& sy);  // current scale

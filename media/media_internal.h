@@ -74,7 +74,13 @@ struct TRenderDriver {
     bool (*ReadPixels)(int x, int y, int width, int height, uint8_t* rgba);  // window pixels, top-down
     void (*Present)(bool vsync);
     void (*Finish)();
-    // Filled in by the core after Open when a driver leaves them out.
+    // Draws the part of a cell's quad (four corners as for DrawQuads) inside
+    // its outline (TCellOutline's corners, placed and coloured alike), giving
+    // exactly the pixels of the whole quad where the cell is not transparent.
+    // Left out by a renderer that cannot promise that: SDL's own renderers
+    // move every corner to whole pixels and texels, so a cell cut another
+    // way would shift; their images are drawn as whole quads.
+    void (*DrawOutline)(int texture, int blend, const TVertex* quad, const TVertex* outline, int count);
 };
 
 extern const TRenderDriver GLRenderDriver;
@@ -94,6 +100,19 @@ void* PlatformWindow();
 // The media layer's state.
 // ---------------------------------------------------------------------------
 
+// The part of a cell worth drawing: a convex polygon of at most eight
+// corners in texel units of the cell (0..width, 0..height), clockwise on
+// screen, that holds every texel with alpha above 0 and a margin around
+// them, so that whatever samples them (nearest or filtered) lies inside.
+// Drawn instead of the cell's quad where a transparent texel leaves the
+// target as it was; `count` 0 means the cell shows nothing at all.
+struct TCellOutline {
+    int count = 0;
+    bool whole = false;  // the outline is the whole cell: its quad is drawn
+    std::array<float, 8> x{};
+    std::array<float, 8> y{};
+};
+
 // One loaded image: its frames live as cells of one texture.
 struct TImage {
     int width = 0;
@@ -107,6 +126,9 @@ struct TImage {
     int texHeight = 0;
     int columns = 1;           // frames per texture row
     std::vector<uint8_t> rgba; // texture pixels (frames with a 1-pixel gutter)
+    // One per frame, made whenever a frame's pixels are set; an image without
+    // them (a font atlas) is always drawn as whole quads.
+    std::vector<TCellOutline> outlines;
     bool used = false;
 };
 
@@ -194,6 +216,7 @@ struct MediaState {
     int imageFont = 0;
     int blendMode = BLEND_MASK;
     int vresWidth = 0, vresHeight = 0;
+    bool spriteTrimming = true;  // images drawn as their cells' outlines
     float vresMouseXScale = 1, vresMouseYScale = 1;
     bool autoMidHandle = false;
     int maskR = 0, maskG = 0, maskB = 0;
@@ -263,6 +286,9 @@ void ResetDrawingContext();
 // into four window-pixel corners with the current colour.
 void EmitQuad(int texture, float x, float y, float u0, float v0, float u1, float v1,
               float s0, float t0, float s1, float t1);
+// The outline of the texels of a cell with alpha above 0 (pixels at `rgba`,
+// `stride` bytes a row), widened by `margin` texels and kept inside the cell.
+TCellOutline CellOutline(const uint8_t* rgba, int stride, int width, int height, float margin);
 const uint8_t* BuiltinFontBits(int code, int& width, int& height);  // bit rows of a built-in glyph, bit 7 = left column
 int BuiltinFontAtlas();
 const TGlyph& BuiltinGlyph(int code);

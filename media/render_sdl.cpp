@@ -306,15 +306,15 @@ bool HeadlessOpen(int w, int h, int d, int hz, bool vs) { Sr.kind = SDL_KIND_HEA
 
 const TRenderDriver SdlAccelRenderDriver = {
     "TD3D9RenderDriver", "DirectX 9", false, AccelOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
 };
 
 const TRenderDriver SdlSoftwareRenderDriver = {
     "TD3D7RenderDriver", "DirectX 7", false, SoftwareOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
 };
 
 const TRenderDriver HeadlessRenderDriver = {
     "Headless", "Headless", true, HeadlessOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
 };

@@ -5,6 +5,7 @@
 #include "media/media.h"
 #include "media/media_internal.h"
 #include "scratch_folder.h"
+#include "trim_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,32 @@ TEST_P(WindowRenderTest, EveryQuadOfALargeFrameLands) {
         }
         EXPECT_EQ(wrong, 0) << GetParam() << ", " << c.what << ": first wrong pixel " << first;
         Flip(0);
+    }
+}
+
+// Images drawn as their cells' outlines give exactly the pixels of whole
+// cells, in every blend mode, also when the window scales the area.
+TEST_P(WindowRenderTest, OutlinesDrawTheSamePixelsAsWholeCells) {
+    SelectRenderer(GetParam());
+    ASSERT_TRUE(OpenDisplay(trim_scene::WIDTH, trim_scene::HEIGHT, 0, 0)) << GetParam() << " did not open";
+    trim_scene::Images images = trim_scene::Load(trim_scene::SheetPath(), std::string(SHREW_DATA_DIR) + "/Common/icons.png");
+    ASSERT_NE(images.crisp, 0);
+    for (int blend : {BLEND_MASK, BLEND_SOLID, BLEND_ALPHA, BLEND_LIGHT, BLEND_SHADE}) {
+        for (bool scaled : {false, true}) {
+            SetVirtualArea(scaled ? trim_scene::WIDTH * 5 / 6 : trim_scene::WIDTH,
+                           scaled ? trim_scene::HEIGHT * 5 / 6 : trim_scene::HEIGHT);
+            TPixmap whole = trim_scene::Draw(images, blend, false);
+            TPixmap trimmed = trim_scene::Draw(images, blend, true);
+            std::string where;
+            int differ = trim_scene::Differences(whole, trimmed, where);
+            EXPECT_EQ(differ, 0) << GetParam() << ", blend " << blend << (scaled ? ", scaled" : "") << ", " << where;
+            if (differ > 0) {
+                std::string stem = std::string("window_trim_") + GetParam() + "_" + std::to_string(blend);
+                SavePng(whole, stem + "_whole.png", 1);
+                SavePng(trimmed, stem + "_trimmed.png", 1);
+            }
+            Flip(0);
+        }
     }
 }
 

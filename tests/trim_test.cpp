@@ -1,0 +1,250 @@
+// Images drawn as the outlines of their cells' visible texels: the outlines
+// themselves, and the pixels, which must be exactly those of whole cells.
+#include "media/media.h"
+#include "media/media_internal.h"
+#include "trim_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// True when (x, y) lies inside the convex outline or on its edge.
+bool Inside(const TCellOutline& outline, float x, float y) {
+    for (int i = 0; i < outline.count; i++) {
+        size_t a = static_cast<size_t>(i);
+        size_t b = static_cast<size_t>((i + 1) % outline.count);
+        float cross = (outline.x[b] - outline.x[a]) * (y - outline.y[a]) - (outline.y[b] - outline.y[a]) * (x - outline.x[a]);
+        if (cross < 0) return false;  // clockwise on screen: inside is to the right
+    }
+    return true;
+}
+
+float Area(const TCellOutline& outline) {
+    float twice = 0;
+    for (int i = 0; i < outline.count; i++) {
+        size_t a = static_cast<size_t>(i);
+        size_t b = static_cast<size_t>((i + 1) % outline.count);
+        twice += outline.x[a] * outline.y[b] - outline.x[b] * outline.y[a];
+    }
+    return std::fabs(twice) / 2;
+}
+
+TEST(CellOutlineTest, HoldsEveryVisibleTexelWithItsMarginAndLittleElse) {
+    std::vector<uint8_t> sheet = trim_scene::SheetPixels();
+    const int stride = trim_scene::CELL * 4 * 4;
+    // For each cell: the margin, and at most this share of the cell's area
+    // (the blob in a corner reaches two sides, so half the cell is drawn).
+    struct Case {
+        int cell;
+        float margin;
+        float maxShare;
+    };
+    const Case cases[] = {{0, 0.5f, 0.75f}, {0, 1.0f, 0.85f}, {1, 0.5f, 0.5f}, {2, 0.5f, 0.45f}, {2, 1.0f, 0.6f}};
+    for (const Case& c : cases) {
+        const uint8_t* cell = sheet.data() + static_cast<size_t>(c.cell * trim_scene::CELL) * 4;
+        TCellOutline outline = CellOutline(cell, stride, trim_scene::CELL, trim_scene::CELL, c.margin);
+        std::string what = "cell " + std::to_string(c.cell) + " margin " + std::to_string(c.margin);
+        ASSERT_GE(outline.count, 3) << what;
+        ASSERT_LE(outline.count, 8) << what;
+        EXPECT_FALSE(outline.whole) << what;
+        EXPECT_LE(Area(outline), c.maxShare * trim_scene::CELL * trim_scene::CELL) << what;
+        // A side it reaches is drawn whole, from one corner of the cell to the
+        // other: it has no corner on a side but the cell's own.
+        for (int i = 0; i < outline.count; i++) {
+            float x = outline.x[static_cast<size_t>(i)];
+            float y = outline.y[static_cast<size_t>(i)];
+            bool onSideX = x == 0 || x == 16;
+            bool onSideY = y == 0 || y == 16;
+            EXPECT_EQ(onSideX, onSideY) << what << ": corner " << x << "," << y;
+        }
+        for (int y = 0; y < trim_scene::CELL; y++) {
+            for (int x = 0; x < trim_scene::CELL; x++) {
+                if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
+                // The texel's square widened by the margin, kept to the cell.
+                float x0 = std::max(0.0f, static_cast<float>(x) - c.margin);
+                float y0 = std::max(0.0f, static_cast<float>(y) - c.margin);
+                float x1 = std::min(16.0f, static_cast<float>(x + 1) + c.margin);
+                float y1 = std::min(16.0f, static_cast<float>(y + 1) + c.margin);
+                EXPECT_TRUE(Inside(outline, x0, y0) && Inside(outline, x1, y0) && Inside(outline, x1, y1) &&
+                            Inside(outline, x0, y1))
+                    << what << ": texel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(CellOutlineTest, EmptyCellsShowNothingAndFullOnesStayWhole) {
+    std::vector<uint8_t> empty(16 * 16 * 4, 0);
+    EXPECT_EQ(CellOutline(empty.data(), 64, 16, 16, 1.0f).count, 0);
+    std::vector<uint8_t> full(16 * 16 * 4, 255);
+    TCellOutline whole = CellOutline(full.data(), 64, 16, 16, 0.5f);
+    EXPECT_TRUE(whole.whole);
+    EXPECT_EQ(whole.count, 4);
+    // One texel in the middle: a small box or octagon around it.
+    empty[(8 * 16 + 8) * 4 + 3] = 1;
+    TCellOutline dot = CellOutline(empty.data(), 64, 16, 16, 1.0f);
+    EXPECT_LE(Area(dot), 9.0f);
+    EXPECT_TRUE(Inside(dot, 7, 7) && Inside(dot, 10, 10));
+}
+
+// What the core hands the renderer, recorded on the headless back end: whole
+// quads and outlines with their quads.
+struct Handed {
+    std::vector<std::array<TVertex, 4>> quads;
+    std::vector<std::array<TVertex, 4>> outlineQuads;
+    std::vector<std::vector<TVertex>> outlines;
+};
+Handed Recorded;
+TRenderDriver Recorder;
+const TRenderDriver* Original = nullptr;
+
+void RecordQuads(int texture, int blend, const TVertex* corners, int quadCount) {
+    for (int q = 0; q < quadCount; q++) Recorded.quads.push_back({corners[q * 4], corners[q * 4 + 1], corners[q * 4 + 2], corners[q * 4 + 3]});
+    Original->DrawQuads(texture, blend, corners, quadCount);
+}
+
+void RecordOutline(int, int, const TVertex* quad, const TVertex* outline, int count) {
+    Recorded.outlineQuads.push_back({quad[0], quad[1], quad[2], quad[3]});
+    Recorded.outlines.emplace_back(outline, outline + count);
+}
+
+bool SameCorner(const TVertex& a, const TVertex& b) {
+    return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+class TrimDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessMedia();
+        ResetMedia();
+        ASSERT_TRUE(OpenDisplay(trim_scene::WIDTH, trim_scene::HEIGHT, 0, 60));
+        // A renderer that takes outlines: the headless one, recorded.
+        Original = Media.render;
+        Recorder = *Original;
+        Recorder.DrawQuads = RecordQuads;
+        Recorder.DrawOutline = RecordOutline;
+        Media.render = &Recorder;
+        Recorded = {};
+    }
+    void TearDown() override {
+        if (Original) Media.render = Original;
+        ResetMedia();
+    }
+};
+
+// In every blend mode, turn and zoom, trimmed images hand over the very quad
+// a whole cell would be drawn as, and an outline that holds every visible
+// texel of the cell (with the reach of filtering) where that quad puts it, on
+// whose sides only the quad's own corners lie. Modes where a transparent
+// texel changes the target, mip-mapped images and cells drawn very small
+// keep whole quads; a cell with nothing visible is not drawn at all.
+TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
+    std::string sheet = trim_scene::SheetPath();
+    std::vector<uint8_t> pixels = trim_scene::SheetPixels();
+    struct Kind {
+        int flags;
+        float reach;  // texels beyond a visible one that sampling can still see it from
+    };
+    const Kind kinds[] = {{IMAGE_MASKED, 0.0f}, {IMAGE_MASKED | IMAGE_FILTERED, 0.5f}, {IMAGE_MASKED | IMAGE_FILTERED | IMAGE_MIPMAPPED, 0}};
+    const float turns[] = {0, 90, 180, 30, 45, -71.3f};
+    const float zooms[] = {1, 2.5f, 0.5f, 0.1f};
+    for (const Kind& kind : kinds) {
+        int image = LoadAnimImageFile(sheet, trim_scene::CELL, trim_scene::CELL, 0, 4, kind.flags);
+        ASSERT_NE(image, 0);
+        SetImageHandle(image, 5.5f, 9);
+        for (int blend : {BLEND_MASK, BLEND_SOLID, BLEND_ALPHA, BLEND_LIGHT, BLEND_SHADE}) {
+            for (float turn : turns) {
+                for (float zoom : zooms) {
+                    for (int frame = 0; frame < 4; frame++) {
+                        std::string what = "flags " + std::to_string(kind.flags) + ", blend " + std::to_string(blend) +
+                                           ", turn " + std::to_string(turn) + ", zoom " + std::to_string(zoom) +
+                                           ", cell " + std::to_string(frame);
+                        SetBlend(blend);
+                        SetDrawRotation(turn);
+                        SetDrawScale(zoom, zoom * 1.25f);
+                        SetSpriteTrimming(false);
+                        Recorded = {};
+                        DrawImageAt(image, 100.25f, 80.5f, frame);
+                        ASSERT_EQ(Recorded.quads.size(), 1u) << what;
+                        std::array<TVertex, 4> whole = Recorded.quads[0];
+                        SetSpriteTrimming(true);
+                        Recorded = {};
+                        DrawImageAt(image, 100.25f, 80.5f, frame);
+                        bool outlined = (blend == BLEND_MASK || blend == BLEND_ALPHA || blend == BLEND_LIGHT) &&
+                                        !(kind.flags & IMAGE_MIPMAPPED);
+                        if (outlined && frame == 3) {
+                            EXPECT_TRUE(Recorded.quads.empty() && Recorded.outlines.empty()) << what << ": nothing shows";
+                            continue;
+                        }
+                        if (!outlined || zoom < 0.2f) {
+                            ASSERT_EQ(Recorded.quads.size(), 1u) << what;
+                            EXPECT_TRUE(Recorded.outlines.empty()) << what;
+                            continue;
+                        }
+                        EXPECT_TRUE(Recorded.quads.empty()) << what;
+                        ASSERT_EQ(Recorded.outlines.size(), 1u) << what;
+                        for (size_t c = 0; c < 4; c++) EXPECT_TRUE(SameCorner(Recorded.outlineQuads[0][c], whole[c])) << what;
+                        const std::vector<TVertex>& outline = Recorded.outlines[0];
+                        ASSERT_GE(outline.size(), 3u) << what;
+                        ASSERT_LE(outline.size(), 8u) << what;
+                        // Where a texel point of the cell lands: the quad's own map.
+                        auto place = [&](float u, float v) {
+                            float fu = u / trim_scene::CELL, fv = v / trim_scene::CELL;
+                            return std::array<float, 2>{whole[0].x + fu * (whole[1].x - whole[0].x) + fv * (whole[3].x - whole[0].x),
+                                                        whole[0].y + fu * (whole[1].y - whole[0].y) + fv * (whole[3].y - whole[0].y)};
+                        };
+                        // Inside the outline (either way round, as a mirrored zoom turns it).
+                        auto inside = [&](std::array<float, 2> p) {
+                            int sign = 0;
+                            for (size_t i = 0; i < outline.size(); i++) {
+                                const TVertex& a = outline[i];
+                                const TVertex& b = outline[(i + 1) % outline.size()];
+                                float cross = (b.x - a.x) * (p[1] - a.y) - (b.y - a.y) * (p[0] - a.x);
+                                float length = std::hypot(b.x - a.x, b.y - a.y);
+                                if (std::fabs(cross) <= 1e-3f * length) continue;  // on the edge
+                                int s = cross > 0 ? 1 : -1;
+                                if (sign != 0 && s != sign) return false;
+                                sign = s;
+                            }
+                            return true;
+                        };
+                        const int stride = trim_scene::CELL * 4 * 4;
+                        const uint8_t* cell = pixels.data() + static_cast<size_t>(frame * trim_scene::CELL) * 4;
+                        for (int y = 0; y < trim_scene::CELL; y++) {
+                            for (int x = 0; x < trim_scene::CELL; x++) {
+                                if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
+                                float u0 = std::max(0.0f, static_cast<float>(x) - kind.reach);
+                                float v0 = std::max(0.0f, static_cast<float>(y) - kind.reach);
+                                float u1 = std::min(16.0f, static_cast<float>(x + 1) + kind.reach);
+                                float v1 = std::min(16.0f, static_cast<float>(y + 1) + kind.reach);
+                                EXPECT_TRUE(inside(place(u0, v0)) && inside(place(u1, v0)) && inside(place(u1, v1)) &&
+                                            inside(place(u0, v1)))
+                                    << what << ": texel " << x << "," << y;
+                            }
+                        }
+                        // Corners on the quad's sides are the quad's corners, to the bit.
+                        for (const TVertex& corner : outline) {
+                            bool atQuadCorner = false;
+                            bool onSide = false;
+                            for (size_t c = 0; c < 4; c++) {
+                                const TVertex& a = whole[c];
+                                const TVertex& b = whole[(c + 1) % 4];
+                                atQuadCorner = atQuadCorner || (corner.x == a.x && corner.y == a.y);
+                                float cross = (b.x - a.x) * (corner.y - a.y) - (b.y - a.y) * (corner.x - a.x);
+                                onSide = onSide || std::fabs(cross) <= 1e-3f * std::hypot(b.x - a.x, b.y - a.y);
+                            }
+                            EXPECT_TRUE(atQuadCorner || !onSide) << what << ": a corner on a side of the quad";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
