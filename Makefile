@@ -33,6 +33,7 @@ bench: build
 	@$(BUILD)/bench/soak_bench
 	@$(BUILD)/bench/score_server_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
+	@bash scripts/with-display.sh bash scripts/engine-bench.sh $(BUILD)
 
 # Every libFuzzer target (built with clang) for FUZZ_SECONDS each; what they
 # find stays in $(BUILD)/fuzz-corpus and $(BUILD)/fuzz-findings.

@@ -5,8 +5,10 @@
 // frame, the present and a finish included, and the largest N that holds
 // 60 frames per second. The same workload drawn from one static vertex buffer
 // with raw OpenGL is the rasterisation floor of the machine; every renderer is
-// given as a ratio to it. Last, the OpenGL renderer's CPU cost per sprite is
-// measured in a 1x1 window, where next to nothing is rasterised.
+// given as a ratio to it. The OpenGL renderer runs twice: drawing whole cells,
+// as the floor does, and drawing only the outlines of the cells' visible
+// texels ("trimmed", the default). Last, the OpenGL renderer's CPU cost per
+// sprite is measured in a 1x1 window, where next to nothing is rasterised.
 //
 // The floor runs in a second GL context on the OpenGL renderer's own window,
 // so its frames and the renderer's alternate and share whatever load the
@@ -37,7 +39,8 @@ constexpr float BENCH_ZOOM = 2.0f;
 constexpr double BENCH_FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr int BENCH_COUNTS[] = {1000, 5000, 10000, 20000};
 constexpr float BENCH_ALPHAS[] = {0.0f, 0.5f};
-constexpr int BENCH_SIZES[][2] = {{1280, 960}, {800, 600}};
+constexpr int BENCH_SIZES[][2] = {{1280, 960}, {800, 600}, {1920, 1080}};
+constexpr int BENCH_SIZE_COUNT = 3;
 constexpr int BENCH_CPU_COUNT = 20000;
 // Each figure is the median of at least BENCH_MIN_FRAMES frames, taking more
 // while BENCH_FIGURE_SECONDS last.
@@ -52,8 +55,14 @@ constexpr double BENCH_PAIR_SECONDS = 1.2;
 constexpr int BENCH_AT60_ROUNDS = 2;
 constexpr int BENCH_FIT_POINTS = 5;
 
-// Our OpenGL renderer, SDL's accelerated renderer and SDL's software renderer.
-constexpr const char* BENCH_RENDERERS[] = {"TGLRenderDriver", "TD3D9RenderDriver", "TD3D7RenderDriver"};
+// Our OpenGL renderer with whole cells and trimmed, SDL's accelerated
+// renderer and SDL's software renderer (both always draw whole cells).
+constexpr int BENCH_LINES = 4;
+constexpr const char* BENCH_RENDERERS[BENCH_LINES] = {"TGLRenderDriver", "TGLRenderDriver", "TD3D9RenderDriver",
+                                                      "TD3D7RenderDriver"};
+constexpr const char* BENCH_LABELS[BENCH_LINES] = {"TGLRenderDriver", "TGLRenderDriver trimmed", "TD3D9RenderDriver",
+                                                   "TD3D7RenderDriver"};
+constexpr bool BENCH_TRIMMED[BENCH_LINES] = {false, true, false, false};
 
 // One row of results: ms per frame for each alpha and count, and the 60 fps load.
 struct BenchRow {
@@ -68,6 +77,7 @@ struct BenchState {
     std::string iconSource;
     TPixmap iconPixels;
     double lastSubmitMs = 0;
+    bool trimmed = false;  // the media layer draws cells as their outlines
 
     // The floor's own context and objects on the OpenGL renderer's window.
     SDL_Window* window = nullptr;
@@ -161,6 +171,7 @@ bool LoadIcon() {
 void MediaFrame(int count, float alpha) {
     BenchClock::time_point start = BenchClock::now();
     Cls();
+    SetCellGeometry(Bench.trimmed ? CELLS_TRIMMED : CELLS_WHOLE);
     SetBlend(BLEND_ALPHA);
     SetColor(255, 255, 255);
     SetAlpha(alpha);
@@ -453,10 +464,12 @@ int LargestAt60(const FrameFunction& frame) {
     return static_cast<int>(std::clamp(n, static_cast<double>(low) / 2, static_cast<double>(high) * 2));
 }
 
-bool OpenBenchDisplay(const char* renderer, int width, int height) {
+bool OpenBenchDisplay(int line, int width, int height) {
+    const char* renderer = BENCH_RENDERERS[line];
     SelectRenderer(renderer);
     if (SelectedRenderer() != renderer || !OpenDisplay(width, height, 0, 0)) return false;
-    SetWindowTitle(std::string("Sprite benchmark: ") + renderer);
+    SetWindowTitle(std::string("Sprite benchmark: ") + BENCH_LABELS[line]);
+    Bench.trimmed = BENCH_TRIMMED[line];
     if (!LoadIcon()) {
         CloseDisplay();
         return false;
@@ -464,42 +477,51 @@ bool OpenBenchDisplay(const char* renderer, int width, int height) {
     return true;
 }
 
-// The table rows of the OpenGL renderer and of the floor, frame for frame in
-// the same window.
-void MeasureOpenGlAndFloor(int width, int height, BenchRow& gl, BenchRow& floor) {
-    if (!OpenBenchDisplay(BENCH_RENDERERS[0], width, height)) return;
+// A frame of the OpenGL renderer with whole cells or trimmed ones.
+FrameFunction OpenGlFrame(bool trimmed) {
+    return [trimmed](int n, float a) {
+        Bench.trimmed = trimmed;
+        MediaFrame(n, a);
+    };
+}
+
+// The table rows of the OpenGL renderer (whole and trimmed) and of the
+// floor, frame for frame in the same window.
+void MeasureOpenGlAndFloor(int width, int height, BenchRow& whole, BenchRow& trimmed, BenchRow& floor) {
+    if (!OpenBenchDisplay(0, width, height)) return;
     bool haveFloor = OpenFloor(width, height, width, height);
     UseRendererContext();
-    std::vector<FrameFunction> pair = {MediaFrame};
-    if (haveFloor) pair.push_back([=](int n, float a) { FloorFrame(n, a, width, height); });
+    std::vector<FrameFunction> frames = {OpenGlFrame(false), OpenGlFrame(true)};
+    if (haveFloor) frames.push_back([=](int n, float a) { FloorFrame(n, a, width, height); });
     for (int a = 0; a < 2; a++) {
         for (int c = 0; c < 4; c++) {
             std::vector<FrameCost> cost =
-                MeasureTogether(pair, BENCH_COUNTS[c], BENCH_ALPHAS[a], BENCH_PAIR_SECONDS);
-            gl.ms[a][c] = cost[0].wallMs;
-            if (haveFloor) floor.ms[a][c] = cost[1].wallMs;
+                MeasureTogether(frames, BENCH_COUNTS[c], BENCH_ALPHAS[a], BENCH_PAIR_SECONDS);
+            whole.ms[a][c] = cost[0].wallMs;
+            trimmed.ms[a][c] = cost[1].wallMs;
+            if (haveFloor) floor.ms[a][c] = cost[2].wallMs;
         }
     }
-    gl.available = true;
+    whole.available = trimmed.available = true;
     floor.available = haveFloor;
     CloseFloor();
     CloseDisplay();
 }
 
-void MeasureRenderer(const char* renderer, int width, int height, BenchRow& row) {
-    if (!OpenBenchDisplay(renderer, width, height)) return;
+void MeasureRenderer(int line, int width, int height, BenchRow& row) {
+    if (!OpenBenchDisplay(line, width, height)) return;
     for (int a = 0; a < 2; a++)
         for (int c = 0; c < 4; c++) row.ms[a][c] = Measure(MediaFrame, BENCH_COUNTS[c], BENCH_ALPHAS[a]);
     row.available = true;
     CloseDisplay();
 }
 
-// The 60 fps load of a renderer, or of the floor (renderer -1) in the
-// OpenGL renderer's window; 0 when it cannot be opened.
-int SearchAt60(int renderer, int width, int height) {
-    if (!OpenBenchDisplay(BENCH_RENDERERS[std::max(renderer, 0)], width, height)) return 0;
+// The 60 fps load of a line, or of the floor (line -1) in the OpenGL
+// renderer's window; 0 when it cannot be opened.
+int SearchAt60(int line, int width, int height) {
+    if (!OpenBenchDisplay(std::max(line, 0), width, height)) return 0;
     int found = 0;
-    if (renderer >= 0) {
+    if (line >= 0) {
         found = LargestAt60(MediaFrame);
     } else if (OpenFloor(width, height, width, height)) {
         found = LargestAt60([=](int n, float a) { FloorFrame(n, a, width, height); });
@@ -553,27 +575,28 @@ int main() {
                 "Milliseconds per frame (median), present and finish included; (ratio to the floor).\n"
                 "The floor is the same workload from one static vertex buffer in one raw OpenGL draw call.\n");
 
-    double glOverFloor[2][2] = {};  // [size][alpha] at N = 10000
-    int at60[2][3] = {};            // [size][renderer]
+    double glOverFloor[BENCH_SIZE_COUNT][2] = {};  // [size][alpha] at N = 10000, whole cells
+    int at60[BENCH_SIZE_COUNT][BENCH_LINES] = {};
+    int floorAt60[BENCH_SIZE_COUNT] = {};
     bool iconNamed = false;
 
-    for (int s = 0; s < 2; s++) {
+    for (int s = 0; s < BENCH_SIZE_COUNT; s++) {
         int width = BENCH_SIZES[s][0];
         int height = BENCH_SIZES[s][1];
         BenchRow floor;
-        BenchRow rows[3];
-        MeasureOpenGlAndFloor(width, height, rows[0], floor);
+        BenchRow rows[BENCH_LINES];
+        MeasureOpenGlAndFloor(width, height, rows[0], rows[1], floor);
         if (!iconNamed && !Bench.iconSource.empty()) {
             std::printf("Icon: %s.\n", Bench.iconSource.c_str());
             iconNamed = true;
         }
-        for (int r = 1; r < 3; r++) MeasureRenderer(BENCH_RENDERERS[r], width, height, rows[r]);
+        for (int r = 2; r < BENCH_LINES; r++) MeasureRenderer(r, width, height, rows[r]);
 
         // The 60 fps loads, in rounds of alternating order; background load
         // only ever lowers a count, so each keeps its best round.
         for (int round = 0; round < BENCH_AT60_ROUNDS; round++) {
-            for (int i = 0; i < 4; i++) {
-                int r = round % 2 ? 2 - i : i - 1;  // -1 is the floor
+            for (int i = 0; i <= BENCH_LINES; i++) {
+                int r = round % 2 ? BENCH_LINES - 1 - i : i - 1;  // -1 is the floor
                 BenchRow& row = r < 0 ? floor : rows[r];
                 if (row.available) row.at60 = std::max(row.at60, SearchAt60(r, width, height));
             }
@@ -582,12 +605,13 @@ int main() {
         std::printf("\n%dx%d%*s alpha   N=%-5d         N=%-5d         N=%-5d         N=%-5d    60 fps\n", width,
                     height, 13, "", BENCH_COUNTS[0], BENCH_COUNTS[1], BENCH_COUNTS[2], BENCH_COUNTS[3]);
         PrintRow("floor (static buffer)", floor, nullptr);
-        for (int r = 0; r < 3; r++) PrintRow(BENCH_RENDERERS[r], rows[r], &floor);
+        for (int r = 0; r < BENCH_LINES; r++) PrintRow(BENCH_LABELS[r], rows[r], &floor);
         if (floor.available && rows[0].available) {
             glOverFloor[s][0] = rows[0].ms[0][2] / floor.ms[0][2];
             glOverFloor[s][1] = rows[0].ms[1][2] / floor.ms[1][2];
         }
-        for (int r = 0; r < 3; r++) at60[s][r] = rows[r].available ? rows[r].at60 : 0;
+        for (int r = 0; r < BENCH_LINES; r++) at60[s][r] = rows[r].available ? rows[r].at60 : 0;
+        floorAt60[s] = floor.available ? floor.at60 : 0;
     }
 
     // CPU cost: a 1x1 window over the usual virtual area, so sprites cover
@@ -606,9 +630,9 @@ int main() {
         else
             std::printf("  %-22s %7.3f  %7s  %7.3f\n", label, cost.wallMs * scale, "", cost.cpuMs * scale);
     };
-    for (int r = 0; r < 3; r++) {
-        if (!OpenBenchDisplay(BENCH_RENDERERS[r], 1, 1)) {
-            std::printf("  %-22s  unavailable\n", BENCH_RENDERERS[r]);
+    for (int r = 0; r < BENCH_LINES; r++) {
+        if (!OpenBenchDisplay(r, 1, 1)) {
+            std::printf("  %-22s  unavailable\n", BENCH_LABELS[r]);
             continue;
         }
         SetVirtualArea(areaWidth, areaHeight);
@@ -622,7 +646,7 @@ int main() {
         if (haveFloor) frames.push_back([&](int n, float a) { FloorFrame(n, a, areaWidth, areaHeight); });
         std::vector<FrameCost> cost = MeasureTogether(frames, BENCH_CPU_COUNT, 0.0f);
         if (r == 0) glCpu = cost[0].wallMs * 1000.0 / BENCH_CPU_COUNT;
-        printCost(BENCH_RENDERERS[r], cost[0], Median(submit));
+        printCost(BENCH_LABELS[r], cost[0], Median(submit));
         if (haveFloor) printCost("floor (static buffer)", cost[1], -1);
         if (r == 0) CloseFloor();
         CloseDisplay();
@@ -633,10 +657,15 @@ int main() {
                 glOverFloor[0][0], glOverFloor[0][1]);
     std::printf("  TGLRenderDriver / floor at N=10000, 800x600:  %.3f at alpha 0, %.3f at alpha 0.5\n", glOverFloor[1][0],
                 glOverFloor[1][1]);
-    for (int s = 0; s < 2; s++) {
-        double ratio = at60[s][1] > 0 ? static_cast<double>(at60[s][0]) / at60[s][1] : 0.0;
+    for (int s = 0; s < BENCH_SIZE_COUNT; s++) {
+        double ratio = at60[s][2] > 0 ? static_cast<double>(at60[s][0]) / at60[s][2] : 0.0;
         std::printf("  Sprites at 60 fps, TGLRenderDriver / TD3D9RenderDriver, %dx%d: %d / %d = %.2f (at least 1.15)\n",
-                    BENCH_SIZES[s][0], BENCH_SIZES[s][1], at60[s][0], at60[s][1], ratio);
+                    BENCH_SIZES[s][0], BENCH_SIZES[s][1], at60[s][0], at60[s][2], ratio);
+    }
+    for (int s = 0; s < BENCH_SIZE_COUNT; s++) {
+        double ratio = floorAt60[s] > 0 ? static_cast<double>(at60[s][1]) / floorAt60[s] : 0.0;
+        std::printf("  Sprites at 60 fps, TGLRenderDriver trimmed / floor, %dx%d: %d / %d = %.2f (at least 1.5)\n",
+                    BENCH_SIZES[s][0], BENCH_SIZES[s][1], at60[s][1], floorAt60[s], ratio);
     }
     std::printf("  TGLRenderDriver cost per sprite in a 1x1 window: %.3f us (at most 0.3)\n", glCpu);
     std::printf("\nTotal run time %.0f s\n", MsSince(runStart) / 1000.0);

@@ -58,13 +58,16 @@ int RunPauseMenu() {
 // Sleeps at least once, then until a frame period has passed since the end of
 // the last frame. A clock that stands still cannot hold the frame forever.
 void PaceFrame() {
+    // A frame that presents leaves room for the present; one that does not
+    // (a slow system's odd frames) waits the whole period.
+    const int presentTime = FramePresented() ? Frame.PresentTime : 0;
     int polls = 0;
     int now = 0;
     do {
         SleepMs(1);
         now = Millis();
         polls++;
-    } while (!PacingDone(now, Frame.LastFrameTime) && polls < FRAME_PACING_MAX_POLLS);
+    } while (!PacingDone(now, Frame.LastFrameTime, presentTime) && polls < FRAME_PACING_MAX_POLLS);
 }
 
 }  // namespace
@@ -74,11 +77,12 @@ int MillisSince(int later, int earlier) {
     return static_cast<int>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
 }
 
-bool PacingDone(int now, int lastFrameTime) {
+bool PacingDone(int now, int lastFrameTime, int presentTime) {
     // Unsigned, so a reading behind lastFrameTime (a clock set back) counts as
     // long past and ends the wait instead of waiting for the clock to catch up.
     uint32_t elapsed = static_cast<uint32_t>(now) - static_cast<uint32_t>(lastFrameTime);
-    return static_cast<double>(elapsed) >= 1000.0 / FRAME_RATE - FRAME_SLACK_MS;
+    double present = std::clamp(presentTime, 0, 1000 / FRAME_RATE);
+    return static_cast<double>(elapsed) >= 1000.0 / FRAME_RATE - FRAME_SLACK_MS - present;
 }
 
 int SmoothFramesPerSecond(int previous, int frameTime) {
@@ -131,7 +135,11 @@ int EndFrame(int showPointer) {
 
     DrawNotifications();
 
-    if (FramePresented()) Flip(0);
+    if (FramePresented()) {
+        const int beforePresent = Millis();
+        Flip(0);
+        Frame.PresentTime = MillisSince(Millis(), beforePresent);
+    }
 
     Frame.FrameTime = MillisSince(Millis(), Frame.LastFrameTime);
     Frame.FramesPerSecond = SmoothFramesPerSecond(Frame.FramesPerSecond, Frame.FrameTime);

@@ -25,6 +25,10 @@ struct FrameState {
     int LastFrameTime = 0;
     // Length of the last frame in ms, measured after presenting.
     int FrameTime = 0;
+    // How long the last present took in ms. A software GL copies every
+    // pixel to the window there (several ms at 1920x1080), so the pacing
+    // ends that much earlier for the frame to keep its period.
+    int PresentTime = 0;
     // Smoothed frame rate.
     int FramesPerSecond = 0;
     // Debug overlay visible (F12).
@@ -78,8 +82,9 @@ bool FramePresented();
 int SmoothFramesPerSecond(int previous, int frameTime);
 
 // True once the pacing wait may end: at least 1000 / 60 - 2 ms after
-// lastFrameTime, measured across the 32-bit wrap of Millis().
-bool PacingDone(int now, int lastFrameTime);
+// lastFrameTime, less the time the present is expected to take (the last
+// one's, at most a period), measured across the 32-bit wrap of Millis().
+bool PacingDone(int now, int lastFrameTime, int presentTime = 0);
 
 // Milliseconds from `earlier` to `later` across the 32-bit wrap of Millis().
 int MillisSince(int later, int earlier);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -181,35 +182,98 @@ float TexelSpan(float wx, float wy) {
 
 constexpr float TRIM_MIN_TEXEL_SPAN = 0.25f;
 
-// The cell at (px, py) of the texture, placed as EmitQuad would place it,
-// handed to the renderer with its outline.
+// Corners of a cell in texel units of the cell, with their angle about a
+// point inside (for sweeping around it).
+struct TCellPoint {
+    float x, y;
+    double angle;
+};
+
+// The cell at (px, py) of the texture placed as EmitQuad would place it, as
+// its outline: a fan of quads from the outline's first corner (an odd fan
+// ends in a triangle, a quad whose last corner repeats). Cut, the rim between
+// the outline and the cell's sides follows as triangles, swept around the
+// outline's centre so that no two overlap.
 void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float y, float px, float py, float wx,
-                 float wy) {
+                 float wy, bool cut) {
     float tw = static_cast<float>(img.texWidth);
     float th = static_cast<float>(img.texHeight);
-    float w = static_cast<float>(img.width);
-    float h = static_cast<float>(img.height);
     uint8_t alpha = AlphaByte();
-    const TVertex quad[4] = {
-        Corner(x, y, -img.handleX, -img.handleY, px / tw, py / th, wx, wy, alpha),
-        Corner(x, y, w - img.handleX, -img.handleY, (px + w) / tw, py / th, wx, wy, alpha),
-        Corner(x, y, w - img.handleX, h - img.handleY, (px + w) / tw, (py + h) / th, wx, wy, alpha),
-        Corner(x, y, -img.handleX, h - img.handleY, px / tw, (py + h) / th, wx, wy, alpha),
+    auto place = [&](float cx, float cy) {
+        return Corner(x, y, cx - img.handleX, cy - img.handleY, (px + cx) / tw, (py + cy) / th, wx, wy, alpha);
     };
+    const int n = outline.count;
     std::array<TVertex, 8> corner{};
-    for (int i = 0; i < outline.count; i++) {
-        float cx = outline.x[static_cast<size_t>(i)];
-        float cy = outline.y[static_cast<size_t>(i)];
-        corner[static_cast<size_t>(i)] =
-            Corner(x, y, cx - img.handleX, cy - img.handleY, (px + cx) / tw, (py + cy) / th, wx, wy, alpha);
+    for (int i = 0; i < n; i++) corner[static_cast<size_t>(i)] = place(outline.x[static_cast<size_t>(i)], outline.y[static_cast<size_t>(i)]);
+    std::array<TVertex, 4 * 16> quads{};
+    int quadCount = 0;
+    auto add = [&](const TVertex& a, const TVertex& b, const TVertex& c, const TVertex& d) {
+        TVertex* q = quads.data() + static_cast<size_t>(quadCount++) * 4;
+        q[0] = a;
+        q[1] = b;
+        q[2] = c;
+        q[3] = d;
+    };
+    for (int k = 1; k + 1 < n; k += 2)
+        add(corner[0], corner[static_cast<size_t>(k)], corner[static_cast<size_t>(k + 1)],
+            corner[static_cast<size_t>(k + 2 < n ? k + 2 : k + 1)]);
+    if (cut) {
+        double cx = 0, cy = 0;
+        for (int i = 0; i < n; i++) {
+            cx += outline.x[static_cast<size_t>(i)];
+            cy += outline.y[static_cast<size_t>(i)];
+        }
+        cx /= n;
+        cy /= n;
+        auto angleOf = [&](float ax, float ay, double from) {
+            double a = std::atan2(ay - cy, ax - cx) - from;
+            while (a < 0) a += 2 * PI;
+            while (a >= 2 * PI) a -= 2 * PI;
+            return a;
+        };
+        double start = std::atan2(outline.y[0] - cy, outline.x[0] - cx);
+        float w = static_cast<float>(img.width);
+        float h = static_cast<float>(img.height);
+        std::array<TCellPoint, 4> sides = {{{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}};
+        for (TCellPoint& p : sides) p.angle = angleOf(p.x, p.y, start);
+        // The cell's corner last before the outline's first, then the sweep.
+        size_t last = 0;
+        for (size_t i = 1; i < 4; i++)
+            if (sides[i].angle > sides[last].angle) last = i;
+        TVertex inner = corner[0];
+        TVertex outer = place(sides[last].x, sides[last].y);
+        int nextInner = 1;
+        int outerTaken = 0;
+        while (nextInner <= n || outerTaken < 4) {
+            double innerAngle = nextInner < n ? angleOf(outline.x[static_cast<size_t>(nextInner)], outline.y[static_cast<size_t>(nextInner)], start)
+                                              : 2 * PI;
+            const TCellPoint& nextSide = sides[(last + 1 + static_cast<size_t>(outerTaken)) % 4];
+            double outerAngle = outerTaken < 4 ? (outerTaken == 3 ? sides[last].angle : nextSide.angle) : 4 * PI;
+            if (nextInner <= n && innerAngle <= outerAngle) {
+                TVertex next = corner[static_cast<size_t>(nextInner % n)];
+                add(outer, inner, next, next);
+                inner = next;
+                nextInner++;
+            } else {
+                TVertex next = place(nextSide.x, nextSide.y);
+                add(inner, outer, next, next);
+                outer = next;
+                outerTaken++;
+            }
+        }
     }
-    Media.render->DrawOutline(img.texture, Media.blendMode, quad, corner.data(), outline.count);
+    Media.render->DrawQuads(img.texture, Media.blendMode, quads.data(), quadCount);
 }
 
 }  // namespace
 
-void SetSpriteTrimming(bool on) { Media.spriteTrimming = on; }
-bool SpriteTrimming() { return Media.spriteTrimming; }
+int CellGeometryByDefault() { return std::getenv("SHREW_WHOLE_CELLS") ? CELLS_WHOLE : CELLS_TRIMMED; }
+
+void SetCellGeometry(int mode) {
+    if (mode >= CELLS_TRIMMED && mode <= CELLS_CUT) Media.cellGeometry = mode;
+}
+
+int CellGeometry() { return Media.cellGeometry; }
 
 void DrawImageAt(int image, float x, float y, int frame) {
     TImage* img = ImageAt(image);
@@ -225,14 +289,15 @@ void DrawImageAt(int image, float x, float y, int frame) {
     float h = static_cast<float>(img->height);
     // Mip-mapped images blur over a distance that grows as they shrink, so
     // they keep their whole cells.
-    if (Media.spriteTrimming && Media.render->DrawOutline && TrimmableBlend(Media.blendMode) && !(img->flags & IMAGE_MIPMAPPED) &&
-        static_cast<size_t>(frame) < img->outlines.size()) {
+    if (Media.cellGeometry != CELLS_WHOLE && Media.render->drawsOutlines && TrimmableBlend(Media.blendMode) &&
+        !(img->flags & IMAGE_MIPMAPPED) && static_cast<size_t>(frame) < img->outlines.size()) {
         const TCellOutline& outline = img->outlines[static_cast<size_t>(frame)];
         float wx = WindowScaleX();
         float wy = WindowScaleY();
-        if (outline.count == 0) return;
-        if (!outline.whole && TexelSpan(wx, wy) >= TRIM_MIN_TEXEL_SPAN) {
-            EmitOutline(*img, outline, x, y, px, py, wx, wy);
+        bool cut = Media.cellGeometry == CELLS_CUT;
+        if (outline.count == 0 && !cut) return;
+        if (outline.count >= 3 && !outline.whole && TexelSpan(wx, wy) >= TRIM_MIN_TEXEL_SPAN) {
+            EmitOutline(*img, outline, x, y, px, py, wx, wy, cut);
             return;
         }
     }

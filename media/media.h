@@ -175,12 +175,18 @@ void SetAlpha(float a);  // drawing alpha 0-1
 float GetAlpha();  // current alpha
 void SetBlend(int mode);  // one of the BLEND_ modes
 int GetBlend();  // current blend mode
-// On (the default), an image drawn in a mode where transparent texels change
-// nothing (mask, alpha, light) covers only the outline of its cell's visible
-// texels, not the whole cell: the same pixels, fewer of them touched. Off
-// draws every cell whole (for comparisons and benchmarks).
-void SetSpriteTrimming(bool on);
-bool SpriteTrimming();
+// How image cells are drawn. Trimmed (the default): in a mode where a
+// transparent texel changes nothing (mask, alpha, light), a renderer that can
+// covers only the outline of the cell's visible texels. Whole: every cell as
+// the two triangles of its quad. Cut: the whole quad as its outline and the
+// rim around it, the outline's triangles being exactly those of a trimmed
+// draw (to show that the rim changes nothing). SHREW_WHOLE_CELLS=1 in the
+// environment makes whole cells the default.
+constexpr int CELLS_TRIMMED = 0;
+constexpr int CELLS_WHOLE = 1;
+constexpr int CELLS_CUT = 2;
+void SetCellGeometry(int mode);
+int CellGeometry();
 void SetDrawRotation(float degrees);  // positive turns clockwise on screen
 void SetDrawScale(float sx, float sy);  // scale of images, text and primitives
 void GetDrawScale(float& sx, float& sy);  // current scale

@@ -59,6 +59,12 @@ struct TRenderDriver {
     const char* name;   // the name the program stores: "TGLRenderDriver"
     const char* shown;  // the name menus show: "OpenGL"
     bool demandOnly;    // never chosen unless asked for by name (tests)
+    // Images may be drawn as the outlines of their cells (TCellOutline): the
+    // renderer interpolates texture coordinates from the exact corners it is
+    // given, so a cell cut along its outline shows what the whole quad shows.
+    // SDL's own renderers move corners to whole pixels and texels, which
+    // would shift a cut cell's texels: their images keep whole quads.
+    bool drawsOutlines;
     // Opens the window (or surface) of width x height; depth 0 is a window,
     // otherwise full screen at that mode. vsync asks the present to wait.
     bool (*Open)(int width, int height, int depth, int hertz, bool vsync);
@@ -74,13 +80,6 @@ struct TRenderDriver {
     bool (*ReadPixels)(int x, int y, int width, int height, uint8_t* rgba);  // window pixels, top-down
     void (*Present)(bool vsync);
     void (*Finish)();
-    // Draws the part of a cell's quad (four corners as for DrawQuads) inside
-    // its outline (TCellOutline's corners, placed and coloured alike), giving
-    // exactly the pixels of the whole quad where the cell is not transparent.
-    // Left out by a renderer that cannot promise that: SDL's own renderers
-    // move every corner to whole pixels and texels, so a cell cut another
-    // way would shift; their images are drawn as whole quads.
-    void (*DrawOutline)(int texture, int blend, const TVertex* quad, const TVertex* outline, int count);
 };
 
 extern const TRenderDriver GLRenderDriver;
@@ -99,6 +98,10 @@ void* PlatformWindow();
 // ---------------------------------------------------------------------------
 // The media layer's state.
 // ---------------------------------------------------------------------------
+
+// CELLS_TRIMMED, or CELLS_WHOLE when SHREW_WHOLE_CELLS is set in the
+// environment (for comparisons).
+int CellGeometryByDefault();
 
 // The part of a cell worth drawing: a convex polygon of at most eight
 // corners in texel units of the cell (0..width, 0..height), clockwise on
@@ -216,7 +219,7 @@ struct MediaState {
     int imageFont = 0;
     int blendMode = BLEND_MASK;
     int vresWidth = 0, vresHeight = 0;
-    bool spriteTrimming = true;  // images drawn as their cells' outlines
+    int cellGeometry = CellGeometryByDefault();  // CELLS_TRIMMED, CELLS_WHOLE or CELLS_CUT
     float vresMouseXScale = 1, vresMouseYScale = 1;
     bool autoMidHandle = false;
     int maskR = 0, maskG = 0, maskB = 0;

@@ -2,9 +2,6 @@
 // renderers draw instead of the whole cell. It is the cell's bounding box cut
 // by the four 45-degree lines that touch the visible texels, an octagon at
 // most; all its corners fall on half texels, so they are exact in floats.
-// Where it reaches a side of the cell it takes in that whole side: a side is
-// then drawn between the quad's own corners, so pixels along it are decided
-// exactly as the whole quad decides them.
 #include "media/media_internal.h"
 
 #include <algorithm>
@@ -13,8 +10,11 @@
 namespace {
 
 // Below this share of its bounding box the octagon is worth its extra
-// triangles; above it the box (one quad) is drawn.
-constexpr float OUTLINE_OCTAGON_SHARE = 0.9f;
+// triangles; above it the box (one quad) is drawn. A software rasteriser
+// spends about as much on each extra triangle of a sprite as on a tenth of
+// a 32-pixel sprite's pixels, and shades the blocks along every inner edge
+// twice, so the octagon must save a good deal to pay.
+constexpr float OUTLINE_OCTAGON_SHARE = 0.6f;
 
 struct TPoint {
     float x, y;
@@ -60,42 +60,6 @@ std::vector<TPoint> Simplify(const std::vector<TPoint>& polygon) {
         if (cross != 0) out.push_back(p);
     }
     return out;
-}
-
-// The convex hull of `points`, turning the same way as the cell's corners
-// taken top-left, top-right, bottom-right, bottom-left.
-std::vector<TPoint> Hull(std::vector<TPoint> points) {
-    std::sort(points.begin(), points.end(), [](const TPoint& a, const TPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto turn = [](const TPoint& o, const TPoint& a, const TPoint& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-    std::vector<TPoint> hull(points.size() * 2);
-    size_t k = 0;
-    for (size_t i = 0; i < points.size(); i++) {
-        while (k >= 2 && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) k--;
-        hull[k++] = points[i];
-    }
-    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
-        while (k >= lower && turn(hull[k - 2], hull[k - 1], points[i]) <= 0) k--;
-        hull[k++] = points[i];
-    }
-    hull.resize(k > 1 ? k - 1 : k);
-    return hull;
-}
-
-// The polygon with every side of the w x h cell that it touches added whole.
-std::vector<TPoint> WithTouchedSides(const std::vector<TPoint>& polygon, float w, float h) {
-    std::vector<TPoint> points = polygon;
-    bool left = false, right = false, top = false, bottom = false;
-    for (const TPoint& p : polygon) {
-        left = left || p.x == 0;
-        right = right || p.x == w;
-        top = top || p.y == 0;
-        bottom = bottom || p.y == h;
-    }
-    if (left) points.insert(points.end(), {{0, 0}, {0, h}});
-    if (right) points.insert(points.end(), {{w, 0}, {w, h}});
-    if (top) points.insert(points.end(), {{0, 0}, {w, 0}});
-    if (bottom) points.insert(points.end(), {{0, h}, {w, h}});
-    return points.size() == polygon.size() ? polygon : Simplify(Hull(points));
 }
 
 TCellOutline FromPolygon(const std::vector<TPoint>& polygon) {
@@ -144,16 +108,15 @@ TCellOutline CellOutline(const uint8_t* rgba, int stride, int width, int height,
     float y1 = std::min(h, static_cast<float>(maxY) + margin);
     std::vector<TPoint> box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     std::vector<TPoint> octagon = box;
-    box = WithTouchedSides(box, w, h);
     octagon = ClipBelow(octagon, -1, -1, -(static_cast<float>(minSum) - 2 * margin));
     octagon = ClipBelow(octagon, 1, 1, static_cast<float>(maxSum) + 2 * margin);
     octagon = ClipBelow(octagon, -1, 1, -(static_cast<float>(minDiff) - 2 * margin));
     octagon = ClipBelow(octagon, 1, -1, static_cast<float>(maxDiff) + 2 * margin);
-    octagon = WithTouchedSides(Simplify(octagon), w, h);
+    octagon = Simplify(octagon);
 
     if (octagon.size() >= 3 && octagon.size() <= 8 && Area(octagon) < Area(box) * OUTLINE_OCTAGON_SHARE)
         return FromPolygon(octagon);
     outline = FromPolygon(box);
-    outline.whole = Area(box) >= w * h;
+    outline.whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
     return outline;
 }

@@ -1,25 +1,17 @@
 // The OpenGL renderer ("OpenGL", TGLRenderDriver): our own batched renderer.
-// The core hands it quads already transformed to window pixels, or the
-// outline of an image cell together with the cell's quad; they are
+// The core hands it quads already transformed to window pixels; they are
 // appended to one CPU-side batch and go to the GPU in a single draw call when
 // the texture or the blend mode changes (or quads start or stop shading their
 // colour between corners), or when the frame is cleared, read, finished or
 // presented. Each batch is streamed into a ring in one dynamic
 // vertex buffer (orphaned when it wraps) and drawn with a static index buffer
 // of quads. Depends on SDL for the window and context, and on gl_loader.
-//
-// Texture coordinates are not interpolated over each triangle: every corner
-// carries its quad's map from window position to texture coordinates, the
-// same at all its corners, and each pixel applies it to its own position.
-// So a cell drawn as any set of triangles inside its quad samples exactly
-// what the quad's two triangles would: an outline draws the quad's pixels.
 #include "media/gl_loader.h"
 #include "media/media_internal.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,24 +27,12 @@ constexpr int GLRENDER_BATCH_QUADS = 16384;
 constexpr int GLRENDER_RING_QUADS = GLRENDER_BATCH_QUADS * 4;
 // The viewport reaches this many pixels past each window edge (see GlOpen).
 constexpr int GLRENDER_VIEWPORT_MARGIN = 1024;
-
-// A corner as the GL reads it: its place, its quad's texture map (u and v as
-// a * x + b * y + c of the window position the fragment shader sees: x right,
-// y up from the bottom edge) and its colour.
-struct GlVertex {
-    float x, y;
-    float mapU[3];
-    float mapV[3];
-    uint8_t r, g, b, a;
-};
-
-constexpr GLsizeiptr GLRENDER_QUAD_BYTES = static_cast<GLsizeiptr>(sizeof(GlVertex) * 4);
+constexpr GLsizeiptr GLRENDER_QUAD_BYTES = static_cast<GLsizeiptr>(sizeof(TVertex) * 4);
 
 // Attribute slots shared by both shader dialects.
 constexpr GLuint GLRENDER_ATTRIB_POSITION = 0;
-constexpr GLuint GLRENDER_ATTRIB_MAP_U = 1;
+constexpr GLuint GLRENDER_ATTRIB_TEXCOORD = 1;
 constexpr GLuint GLRENDER_ATTRIB_COLOUR = 2;
-constexpr GLuint GLRENDER_ATTRIB_MAP_V = 3;
 
 struct GlTexture {
     GLuint id = 0;
@@ -83,7 +63,7 @@ struct GlRenderState {
     std::vector<GlTexture> textures;
 
     // The batch waiting for its draw call.
-    std::unique_ptr<GlVertex[]> batch;
+    std::unique_ptr<TVertex[]> batch;
     int batchQuads = 0;
     int batchTexture = 0;
     int batchBlend = BLEND_SOLID;
@@ -101,15 +81,12 @@ const char* const GLRENDER_VERTEX_BODY = R"(
 uniform vec2 scale;
 uniform vec2 offset;
 ATTRIBUTE vec2 position;
-ATTRIBUTE vec3 mapU;
-ATTRIBUTE vec3 mapV;
+ATTRIBUTE vec2 texCoord;
 ATTRIBUTE vec4 colour;
-MAP_QUALIFIER VARYING_OUT vec3 fragMapU;
-MAP_QUALIFIER VARYING_OUT vec3 fragMapV;
+COORD_QUALIFIER VARYING_OUT vec2 fragTexCoord;
 COLOUR_QUALIFIER VARYING_OUT vec4 fragColour;
 void main() {
-    fragMapU = mapU;
-    fragMapV = mapV;
+    fragTexCoord = texCoord;
     fragColour = colour;
     gl_Position = vec4(position * scale + offset, 0.0, 1.0);
 }
@@ -119,12 +96,10 @@ void main() {
 // test fails (texel or colour alpha below one half) and writes the rest opaque.
 const char* const GLRENDER_FRAGMENT_BODY = R"(
 uniform sampler2D image;
-MAP_QUALIFIER VARYING_IN vec3 fragMapU;
-MAP_QUALIFIER VARYING_IN vec3 fragMapV;
+COORD_QUALIFIER VARYING_IN vec2 fragTexCoord;
 COLOUR_QUALIFIER VARYING_IN vec4 fragColour;
 void main() {
-    vec3 at = vec3(gl_FragCoord.xy, 1.0);
-    vec4 texel = TEXTURE(image, vec2(dot(fragMapU, at), dot(fragMapV, at)));
+    vec4 texel = TEXTURE(image, fragTexCoord);
 #ifdef ALPHA_TEST
     if (min(texel.a, fragColour.a) < 0.5) discard;
     FRAG_COLOUR = vec4(texel.rgb * fragColour.rgb, 1.0);
@@ -145,16 +120,15 @@ const char* const GLRENDER_HEADER_LEGACY_FRAGMENT =
     "#version 120\n#define VARYING_IN varying\n#define TEXTURE texture2D\n"
     "#define FRAG_COLOUR gl_FragColor\n";
 
-// Interpolation. The texture map is the same at every corner of a quad and
-// is not interpolated at all, nor is a colour that is the same at every
-// corner; colour that varies needs no perspective division (every vertex has
-// w = 1). GLSL 1.20 knows neither qualifier: it interpolates values that are
-// equal at every corner, which gives them back unchanged.
+// Interpolation. Every vertex has w = 1, so the perspective division a
+// software GL performs per pixel for ordinary varyings is wasted work:
+// texture coordinates are interpolated without it, and a colour that is the
+// same at every corner is not interpolated at all. GLSL 1.20 knows neither.
 const char* const GLRENDER_QUALIFIERS_FLAT =
-    "#define MAP_QUALIFIER flat\n#define COLOUR_QUALIFIER flat\n";
+    "#define COORD_QUALIFIER noperspective\n#define COLOUR_QUALIFIER flat\n";
 const char* const GLRENDER_QUALIFIERS_GRADIENT =
-    "#define MAP_QUALIFIER flat\n#define COLOUR_QUALIFIER noperspective\n";
-const char* const GLRENDER_QUALIFIERS_LEGACY = "#define MAP_QUALIFIER\n#define COLOUR_QUALIFIER\n";
+    "#define COORD_QUALIFIER noperspective\n#define COLOUR_QUALIFIER noperspective\n";
+const char* const GLRENDER_QUALIFIERS_LEGACY = "#define COORD_QUALIFIER\n#define COLOUR_QUALIFIER\n";
 
 GLuint CompileShader(GLenum kind, const char* header, const char* qualifiers, const char* extra, const char* body) {
     GLuint shader = sglCreateShader(kind);
@@ -190,8 +164,7 @@ GLuint BuildProgram(bool alphaTest, bool gradient) {
     sglAttachShader(id, vertex);
     sglAttachShader(id, fragment);
     sglBindAttribLocation(id, GLRENDER_ATTRIB_POSITION, "position");
-    sglBindAttribLocation(id, GLRENDER_ATTRIB_MAP_U, "mapU");
-    sglBindAttribLocation(id, GLRENDER_ATTRIB_MAP_V, "mapV");
+    sglBindAttribLocation(id, GLRENDER_ATTRIB_TEXCOORD, "texCoord");
     sglBindAttribLocation(id, GLRENDER_ATTRIB_COLOUR, "colour");
     sglLinkProgram(id);
     sglDeleteShader(vertex);
@@ -218,11 +191,10 @@ GLuint BuildProgram(bool alphaTest, bool gradient) {
 // Points the attributes at the quads starting at `firstQuad` in the vertex buffer.
 void PointAttributes(int firstQuad) {
     const char* base = reinterpret_cast<const char*>(static_cast<uintptr_t>(firstQuad) * GLRENDER_QUAD_BYTES);
-    auto stride = static_cast<GLsizei>(sizeof(GlVertex));
-    sglVertexAttribPointer(GLRENDER_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(GlVertex, x));
-    sglVertexAttribPointer(GLRENDER_ATTRIB_MAP_U, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(GlVertex, mapU));
-    sglVertexAttribPointer(GLRENDER_ATTRIB_MAP_V, 3, GL_FLOAT, GL_FALSE, stride, base + offsetof(GlVertex, mapV));
-    sglVertexAttribPointer(GLRENDER_ATTRIB_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(GlVertex, r));
+    auto stride = static_cast<GLsizei>(sizeof(TVertex));
+    sglVertexAttribPointer(GLRENDER_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TVertex, x));
+    sglVertexAttribPointer(GLRENDER_ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(TVertex, u));
+    sglVertexAttribPointer(GLRENDER_ATTRIB_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(TVertex, r));
 }
 
 size_t ProgramIndex(bool alphaTest, bool gradient) { return (alphaTest ? 2u : 0u) + (gradient ? 1u : 0u); }
@@ -453,8 +425,7 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
     sglBufferData(GL_ARRAY_BUFFER, GLRENDER_RING_QUADS * GLRENDER_QUAD_BYTES, nullptr, GL_STREAM_DRAW);
     Gl.ringUsed = 0;
     sglEnableVertexAttribArray(GLRENDER_ATTRIB_POSITION);
-    sglEnableVertexAttribArray(GLRENDER_ATTRIB_MAP_U);
-    sglEnableVertexAttribArray(GLRENDER_ATTRIB_MAP_V);
+    sglEnableVertexAttribArray(GLRENDER_ATTRIB_TEXCOORD);
     sglEnableVertexAttribArray(GLRENDER_ATTRIB_COLOUR);
     PointAttributes(0);
 
@@ -473,7 +444,7 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
 
     const uint8_t white[4] = {255, 255, 255, 255};
     Gl.textures.assign(1, MakeTexture(1, 1, white, 0));
-    Gl.batch = std::make_unique<GlVertex[]>(static_cast<size_t>(GLRENDER_BATCH_QUADS) * 4);
+    Gl.batch = std::make_unique<TVertex[]>(static_cast<size_t>(GLRENDER_BATCH_QUADS) * 4);
     Gl.batchQuads = 0;
     Gl.batchTexture = 0;
     Gl.batchBlend = BLEND_SOLID;
@@ -557,102 +528,28 @@ bool AllOpaque(const TVertex* corners, int cornerCount) {
     return true;
 }
 
-// The map from the fragment shader's window position to the texture
-// coordinates of the quad `c` (corners top-left, top-right, bottom-right,
-// bottom-left of the source), worked out in double precision. A quad with no
-// area covers no pixel; its map is left at zero.
-struct TextureMap {
-    float u[3] = {0, 0, 0};
-    float v[3] = {0, 0, 0};
-};
-
-TextureMap MapOf(const TVertex* c) {
-    TextureMap map;
-    double e1x = static_cast<double>(c[1].x) - c[0].x, e1y = static_cast<double>(c[1].y) - c[0].y;
-    double e3x = static_cast<double>(c[3].x) - c[0].x, e3y = static_cast<double>(c[3].y) - c[0].y;
-    double det = e1x * e3y - e3x * e1y;
-    if (!(std::fabs(det) > 1e-12)) {
-        map.u[2] = c[0].u;
-        map.v[2] = c[0].v;
-        return map;
-    }
-    double d1u = static_cast<double>(c[1].u) - c[0].u, d3u = static_cast<double>(c[3].u) - c[0].u;
-    double d1v = static_cast<double>(c[1].v) - c[0].v, d3v = static_cast<double>(c[3].v) - c[0].v;
-    // Per window pixel right (x) and down (y)...
-    double ux = (d1u * e3y - d3u * e1y) / det, uy = (d3u * e1x - d1u * e3x) / det;
-    double vx = (d1v * e3y - d3v * e1y) / det, vy = (d3v * e1x - d1v * e3x) / det;
-    // ...then for the shader's position, whose y runs up from the bottom:
-    // y down = height - y up.
-    double height = Gl.height;
-    map.u[0] = static_cast<float>(ux);
-    map.u[1] = static_cast<float>(-uy);
-    map.u[2] = static_cast<float>(c[0].u - ux * c[0].x + uy * (height - c[0].y));
-    map.v[0] = static_cast<float>(vx);
-    map.v[1] = static_cast<float>(-vy);
-    map.v[2] = static_cast<float>(c[0].v - vx * c[0].x + vy * (height - c[0].y));
-    return map;
-}
-
-void PutVertex(GlVertex& out, const TVertex& in, const TextureMap& map) {
-    out.x = in.x;
-    out.y = in.y;
-    std::memcpy(out.mapU, map.u, sizeof map.u);
-    std::memcpy(out.mapV, map.v, sizeof map.v);
-    out.r = in.r;
-    out.g = in.g;
-    out.b = in.b;
-    out.a = in.a;
-}
-
-// Starts a new batch when the texture, blend or kind of colour changes.
-void MatchBatch(int texture, int blend, bool gradient) {
+// The hot path: a few compares and one copy per call.
+void GlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount) {
+    if (quadCount <= 0 || !corners || !Gl.batch) return;
+    if (blend < BLEND_MASK || blend > BLEND_SHADE) blend = BLEND_SOLID;
+    // Opaque colour mixed with alpha is the colour itself: no blending needed
+    // (the striped background, panels and bars), which spares reading the target.
+    if (texture == 0 && blend == BLEND_ALPHA && AllOpaque(corners, quadCount * 4)) blend = BLEND_SOLID;
+    bool gradient = HasGradient(corners, quadCount);
     if (texture != Gl.batchTexture || blend != Gl.batchBlend || gradient != Gl.batchGradient) {
         FlushBatch();
         Gl.batchTexture = texture;
         Gl.batchBlend = blend;
         Gl.batchGradient = gradient;
     }
-}
-
-int CheckedBlend(int texture, int blend, const TVertex* corners, int cornerCount) {
-    if (blend < BLEND_MASK || blend > BLEND_SHADE) return BLEND_SOLID;
-    // Opaque colour mixed with alpha is the colour itself: no blending needed
-    // (the striped background, panels and bars), which spares reading the target.
-    if (texture == 0 && blend == BLEND_ALPHA && AllOpaque(corners, cornerCount)) return BLEND_SOLID;
-    return blend;
-}
-
-// The hot path: a few compares and the corners with their map per quad.
-void GlDrawQuads(int texture, int blend, const TVertex* corners, int quadCount) {
-    if (quadCount <= 0 || !corners || !Gl.batch) return;
-    blend = CheckedBlend(texture, blend, corners, quadCount * 4);
-    MatchBatch(texture, blend, HasGradient(corners, quadCount));
-    for (int q = 0; q < quadCount; q++) {
+    while (quadCount > 0) {
         if (Gl.batchQuads == GLRENDER_BATCH_QUADS) FlushBatch();
-        const TVertex* c = corners + static_cast<size_t>(q) * 4;
-        TextureMap map = MapOf(c);
-        GlVertex* out = Gl.batch.get() + static_cast<size_t>(Gl.batchQuads) * 4;
-        for (int i = 0; i < 4; i++) PutVertex(out[i], c[i], map);
-        Gl.batchQuads++;
-    }
-}
-
-// The part of `quad` inside the convex `outline` (clockwise, 3 to 8
-// corners), as a fan of quads from its first corner sampled with the quad's map.
-void GlDrawOutline(int texture, int blend, const TVertex* quad, const TVertex* outline, int count) {
-    if (count < 3 || count > 8 || !quad || !outline || !Gl.batch) return;
-    blend = CheckedBlend(texture, blend, quad, 4);
-    MatchBatch(texture, blend, HasGradient(quad, 1));
-    TextureMap map = MapOf(quad);
-    for (int k = 1; k + 1 < count; k += 2) {
-        if (Gl.batchQuads == GLRENDER_BATCH_QUADS) FlushBatch();
-        GlVertex* out = Gl.batch.get() + static_cast<size_t>(Gl.batchQuads) * 4;
-        PutVertex(out[0], outline[0], map);
-        PutVertex(out[1], outline[k], map);
-        PutVertex(out[2], outline[k + 1], map);
-        // An odd fan ends in a triangle: its last corner repeats.
-        PutVertex(out[3], outline[k + 2 < count ? k + 2 : k + 1], map);
-        Gl.batchQuads++;
+        int take = std::min(quadCount, GLRENDER_BATCH_QUADS - Gl.batchQuads);
+        std::memcpy(Gl.batch.get() + static_cast<size_t>(Gl.batchQuads) * 4, corners,
+                    static_cast<size_t>(take) * 4 * sizeof(TVertex));
+        Gl.batchQuads += take;
+        corners += static_cast<size_t>(take) * 4;
+        quadCount -= take;
     }
 }
 
@@ -707,6 +604,6 @@ void GlFinish() {
 }  // namespace
 
 const TRenderDriver GLRenderDriver = {
-    "TGLRenderDriver", "OpenGL", false, GlOpen, GlClose, GlCreateTexture, GlUpdateTexture,
-    GlDestroyTexture, GlDrawQuads, GlClear, GlReadPixels, GlPresent, GlFinish, GlDrawOutline,
+    "TGLRenderDriver", "OpenGL", false, true, GlOpen, GlClose, GlCreateTexture, GlUpdateTexture,
+    GlDestroyTexture, GlDrawQuads, GlClear, GlReadPixels, GlPresent, GlFinish,
 };

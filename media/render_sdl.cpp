@@ -305,16 +305,16 @@ bool HeadlessOpen(int w, int h, int d, int hz, bool vs) { Sr.kind = SDL_KIND_HEA
 }  // namespace
 
 const TRenderDriver SdlAccelRenderDriver = {
-    "TD3D9RenderDriver", "DirectX 9", false, AccelOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
+    "TD3D9RenderDriver", "DirectX 9", false, false, AccelOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
 };
 
 const TRenderDriver SdlSoftwareRenderDriver = {
-    "TD3D7RenderDriver", "DirectX 7", false, SoftwareOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
+    "TD3D7RenderDriver", "DirectX 7", false, false, SoftwareOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
 };
 
 const TRenderDriver HeadlessRenderDriver = {
-    "Headless", "Headless", true, HeadlessOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
-    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish, nullptr,
+    "Headless", "Headless", true, false, HeadlessOpen, SdlClose, SdlCreateTexture, SdlUpdateTexture,
+    SdlDestroyTexture, SdlDrawQuads, SdlClear, SdlReadPixels, SdlPresent, SdlFinish,
 };

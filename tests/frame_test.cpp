@@ -64,6 +64,7 @@ TEST_F(FrameRoutine, PacingWaitsAFramePeriodAndSleepsAtLeastOnce) {
         uint32_t clock;  // the clock at the end of the previous frame
         int workMs;      // the screen's own drawing
         int frameTime;
+        int presentMs = 0;  // what the last present took
     };
     const Case cases[] = {
         {1000, 0, 15},    // 16.67 - 2 ms, rounded up to whole milliseconds
@@ -72,10 +73,13 @@ TEST_F(FrameRoutine, PacingWaitsAFramePeriodAndSleepsAtLeastOnce) {
         {0x7FFFFFF8u, 0, 15},  // Millis() turns negative during the wait
         {0xFFFFFFF8u, 0, 15},  // Millis() wraps to 0 during the wait
         {0xFFFFFFFFu, 20, 21},
+        {1000, 0, 10, 5},  // room left for a 5 ms present (this one takes none)
+        {1000, 0, 1, 40},  // a present longer than a period: no waiting
     };
     for (const Case& c : cases) {
         SetHeadlessClock(c.clock);
         Frame.LastFrameTime = Millis();
+        Frame.PresentTime = c.presentMs;
         SleepMs(c.workMs);
         EndFrame(0);
         EXPECT_EQ(Frame.FrameTime, c.frameTime) << c.clock << " + " << c.workMs;
@@ -97,6 +101,13 @@ TEST_F(FrameRoutine, PacingNeverStallsWhenTheClockWasSetBack) {
     EXPECT_TRUE(PacingDone(INT32_MIN + 14, INT32_MAX));
     EXPECT_FALSE(PacingDone(INT32_MIN + 13, INT32_MAX));
     EXPECT_EQ(MillisSince(INT32_MIN + 5, INT32_MAX), 6);
+
+    // A present that takes 5 ms ends the wait 5 ms sooner; one longer than a
+    // period ends it at once; a negative reading changes nothing.
+    EXPECT_FALSE(PacingDone(9, 0, 5));
+    EXPECT_TRUE(PacingDone(10, 0, 5));
+    EXPECT_TRUE(PacingDone(0, 0, 1000));
+    EXPECT_FALSE(PacingDone(14, 0, -5));
 }
 
 TEST_F(FrameRoutine, TabTogglesThePanelOncePerFrameAndWritesTheSetupFile) {

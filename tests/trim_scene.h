@@ -37,7 +37,7 @@ inline std::vector<uint8_t> SheetPixels() {
                 put(0, x, y, static_cast<uint8_t>(40 + 13 * x), static_cast<uint8_t>(250 - 11 * y), 90,
                     static_cast<uint8_t>(d > 5.5f ? 110 : 255));
             if (x >= 11 && y >= 10 && (x + y) % 5 != 0) put(1, x, y, 250, 200, static_cast<uint8_t>(20 * (x - 10)), 255);
-            if (x == y + 2 && x < 14) put(2, x, y, 60, 140, 250, 255);
+            if (x == y + 2 && y >= 2 && y <= 11) put(2, x, y, 60, 140, 250, 255);
         }
     }
     return rgba;
@@ -69,9 +69,10 @@ inline Images Load(const std::string& sheet, const std::string& iconSheet) {
     return images;
 }
 
-// Draws the scene in `blend` with trimming on or off and grabs the window.
-inline TPixmap Draw(const Images& images, int blend, bool trimmed) {
-    SetSpriteTrimming(trimmed);
+// Draws the scene in `blend` with cells drawn as `geometry` (CELLS_...) and
+// grabs the window.
+inline TPixmap Draw(const Images& images, int blend, int geometry) {
+    SetCellGeometry(geometry);
     SetDrawRotation(0);
     SetDrawScale(1, 1);
     SetClsColor(20, 30, 40);
@@ -106,7 +107,7 @@ inline TPixmap Draw(const Images& images, int blend, bool trimmed) {
     SetColor(255, 255, 255);
     SetDrawRotation(0);
     SetDrawScale(1, 1);
-    SetSpriteTrimming(true);
+    SetCellGeometry(CELLS_TRIMMED);
     return GrabPixmap(0, 0, WIDTH, HEIGHT);
 }
 

@@ -37,14 +37,13 @@ float Area(const TCellOutline& outline) {
 TEST(CellOutlineTest, HoldsEveryVisibleTexelWithItsMarginAndLittleElse) {
     std::vector<uint8_t> sheet = trim_scene::SheetPixels();
     const int stride = trim_scene::CELL * 4 * 4;
-    // For each cell: the margin, and at most this share of the cell's area
-    // (the blob in a corner reaches two sides, so half the cell is drawn).
+    // For each cell: the margin, and at most this share of the cell's area.
     struct Case {
         int cell;
         float margin;
         float maxShare;
     };
-    const Case cases[] = {{0, 0.5f, 0.75f}, {0, 1.0f, 0.85f}, {1, 0.5f, 0.5f}, {2, 0.5f, 0.45f}, {2, 1.0f, 0.6f}};
+    const Case cases[] = {{0, 0.5f, 0.7f}, {0, 1.0f, 0.8f}, {1, 0.5f, 0.25f}, {2, 0.5f, 0.3f}, {2, 1.0f, 0.4f}};
     for (const Case& c : cases) {
         const uint8_t* cell = sheet.data() + static_cast<size_t>(c.cell * trim_scene::CELL) * 4;
         TCellOutline outline = CellOutline(cell, stride, trim_scene::CELL, trim_scene::CELL, c.margin);
@@ -53,15 +52,6 @@ TEST(CellOutlineTest, HoldsEveryVisibleTexelWithItsMarginAndLittleElse) {
         ASSERT_LE(outline.count, 8) << what;
         EXPECT_FALSE(outline.whole) << what;
         EXPECT_LE(Area(outline), c.maxShare * trim_scene::CELL * trim_scene::CELL) << what;
-        // A side it reaches is drawn whole, from one corner of the cell to the
-        // other: it has no corner on a side but the cell's own.
-        for (int i = 0; i < outline.count; i++) {
-            float x = outline.x[static_cast<size_t>(i)];
-            float y = outline.y[static_cast<size_t>(i)];
-            bool onSideX = x == 0 || x == 16;
-            bool onSideY = y == 0 || y == 16;
-            EXPECT_EQ(onSideX, onSideY) << what << ": corner " << x << "," << y;
-        }
         for (int y = 0; y < trim_scene::CELL; y++) {
             for (int x = 0; x < trim_scene::CELL; x++) {
                 if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
@@ -92,25 +82,29 @@ TEST(CellOutlineTest, EmptyCellsShowNothingAndFullOnesStayWhole) {
     EXPECT_TRUE(Inside(dot, 7, 7) && Inside(dot, 10, 10));
 }
 
-// What the core hands the renderer, recorded on the headless back end: whole
-// quads and outlines with their quads.
-struct Handed {
-    std::vector<std::array<TVertex, 4>> quads;
-    std::vector<std::array<TVertex, 4>> outlineQuads;
-    std::vector<std::vector<TVertex>> outlines;
-};
-Handed Recorded;
+// What the core hands the renderer, recorded on the headless back end: the
+// quads of each DrawQuads call.
+std::vector<std::vector<TVertex>> Calls;
 TRenderDriver Recorder;
 const TRenderDriver* Original = nullptr;
 
 void RecordQuads(int texture, int blend, const TVertex* corners, int quadCount) {
-    for (int q = 0; q < quadCount; q++) Recorded.quads.push_back({corners[q * 4], corners[q * 4 + 1], corners[q * 4 + 2], corners[q * 4 + 3]});
+    Calls.emplace_back(corners, corners + static_cast<size_t>(quadCount) * 4);
     Original->DrawQuads(texture, blend, corners, quadCount);
 }
 
-void RecordOutline(int, int, const TVertex* quad, const TVertex* outline, int count) {
-    Recorded.outlineQuads.push_back({quad[0], quad[1], quad[2], quad[3]});
-    Recorded.outlines.emplace_back(outline, outline + count);
+// The polygon a fan of quads from one corner covers (triangles repeat their
+// last corner).
+std::vector<TVertex> FanPolygon(const std::vector<TVertex>& quads) {
+    std::vector<TVertex> polygon(quads.begin(), quads.begin() + 4);
+    for (size_t q = 4; q < quads.size(); q += 4) {
+        polygon.push_back(quads[q + 2]);
+        polygon.push_back(quads[q + 3]);
+    }
+    std::vector<TVertex> corners;
+    for (const TVertex& v : polygon)
+        if (corners.empty() || v.x != corners.back().x || v.y != corners.back().y) corners.push_back(v);
+    return corners;
 }
 
 bool SameCorner(const TVertex& a, const TVertex& b) {
@@ -127,9 +121,9 @@ protected:
         Original = Media.render;
         Recorder = *Original;
         Recorder.DrawQuads = RecordQuads;
-        Recorder.DrawOutline = RecordOutline;
+        Recorder.drawsOutlines = true;
         Media.render = &Recorder;
-        Recorded = {};
+        Calls.clear();
     }
     void TearDown() override {
         if (Original) Media.render = Original;
@@ -137,12 +131,12 @@ protected:
     }
 };
 
-// In every blend mode, turn and zoom, trimmed images hand over the very quad
-// a whole cell would be drawn as, and an outline that holds every visible
-// texel of the cell (with the reach of filtering) where that quad puts it, on
-// whose sides only the quad's own corners lie. Modes where a transparent
-// texel changes the target, mip-mapped images and cells drawn very small
-// keep whole quads; a cell with nothing visible is not drawn at all.
+// In every blend mode, turn and zoom, a trimmed image is handed over as an
+// outline that holds every visible texel of the cell (with the reach of
+// filtering) where the whole cell's quad puts it, its texture coordinates
+// those of the quad at the same places. Modes where a transparent texel
+// changes the target, mip-mapped images and cells drawn very small keep
+// whole quads; a cell with nothing visible is not drawn at all.
 TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
     std::string sheet = trim_scene::SheetPath();
     std::vector<uint8_t> pixels = trim_scene::SheetPixels();
@@ -167,29 +161,28 @@ TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
                         SetBlend(blend);
                         SetDrawRotation(turn);
                         SetDrawScale(zoom, zoom * 1.25f);
-                        SetSpriteTrimming(false);
-                        Recorded = {};
+                        SetCellGeometry(CELLS_WHOLE);
+                        Calls.clear();
                         DrawImageAt(image, 100.25f, 80.5f, frame);
-                        ASSERT_EQ(Recorded.quads.size(), 1u) << what;
-                        std::array<TVertex, 4> whole = Recorded.quads[0];
-                        SetSpriteTrimming(true);
-                        Recorded = {};
+                        ASSERT_EQ(Calls.size(), 1u) << what;
+                        ASSERT_EQ(Calls[0].size(), 4u) << what;
+                        std::array<TVertex, 4> whole = {Calls[0][0], Calls[0][1], Calls[0][2], Calls[0][3]};
+                        SetCellGeometry(CELLS_TRIMMED);
+                        Calls.clear();
                         DrawImageAt(image, 100.25f, 80.5f, frame);
                         bool outlined = (blend == BLEND_MASK || blend == BLEND_ALPHA || blend == BLEND_LIGHT) &&
                                         !(kind.flags & IMAGE_MIPMAPPED);
                         if (outlined && frame == 3) {
-                            EXPECT_TRUE(Recorded.quads.empty() && Recorded.outlines.empty()) << what << ": nothing shows";
+                            EXPECT_TRUE(Calls.empty()) << what << ": nothing shows";
                             continue;
                         }
+                        ASSERT_EQ(Calls.size(), 1u) << what;
                         if (!outlined || zoom < 0.2f) {
-                            ASSERT_EQ(Recorded.quads.size(), 1u) << what;
-                            EXPECT_TRUE(Recorded.outlines.empty()) << what;
+                            ASSERT_EQ(Calls[0].size(), 4u) << what;
+                            for (size_t c = 0; c < 4; c++) EXPECT_TRUE(SameCorner(Calls[0][c], whole[c])) << what;
                             continue;
                         }
-                        EXPECT_TRUE(Recorded.quads.empty()) << what;
-                        ASSERT_EQ(Recorded.outlines.size(), 1u) << what;
-                        for (size_t c = 0; c < 4; c++) EXPECT_TRUE(SameCorner(Recorded.outlineQuads[0][c], whole[c])) << what;
-                        const std::vector<TVertex>& outline = Recorded.outlines[0];
+                        const std::vector<TVertex> outline = FanPolygon(Calls[0]);
                         ASSERT_GE(outline.size(), 3u) << what;
                         ASSERT_LE(outline.size(), 8u) << what;
                         // Where a texel point of the cell lands: the quad's own map.
@@ -227,18 +220,18 @@ TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
                                     << what << ": texel " << x << "," << y;
                             }
                         }
-                        // Corners on the quad's sides are the quad's corners, to the bit.
+                        // Each corner samples what the quad samples at its place.
+                        float tw = whole[1].u - whole[0].u, th = whole[3].v - whole[0].v;
                         for (const TVertex& corner : outline) {
-                            bool atQuadCorner = false;
-                            bool onSide = false;
-                            for (size_t c = 0; c < 4; c++) {
-                                const TVertex& a = whole[c];
-                                const TVertex& b = whole[(c + 1) % 4];
-                                atQuadCorner = atQuadCorner || (corner.x == a.x && corner.y == a.y);
-                                float cross = (b.x - a.x) * (corner.y - a.y) - (b.y - a.y) * (corner.x - a.x);
-                                onSide = onSide || std::fabs(cross) <= 1e-3f * std::hypot(b.x - a.x, b.y - a.y);
-                            }
-                            EXPECT_TRUE(atQuadCorner || !onSide) << what << ": a corner on a side of the quad";
+                            float dx = corner.x - whole[0].x, dy = corner.y - whole[0].y;
+                            float ex = whole[1].x - whole[0].x, ey = whole[1].y - whole[0].y;
+                            float fx = whole[3].x - whole[0].x, fy = whole[3].y - whole[0].y;
+                            float det = ex * fy - fx * ey;
+                            float a = (dx * fy - fx * dy) / det;
+                            float b = (ex * dy - dx * ey) / det;
+                            EXPECT_NEAR(corner.u, whole[0].u + a * tw, 1e-4f) << what;
+                            EXPECT_NEAR(corner.v, whole[0].v + b * th, 1e-4f) << what;
+                            EXPECT_TRUE(corner.r == whole[0].r && corner.a == whole[0].a) << what;
                         }
                     }
                 }
