@@ -182,18 +182,11 @@ float TexelSpan(float wx, float wy) {
 
 constexpr float TRIM_MIN_TEXEL_SPAN = 0.25f;
 
-// Corners of a cell in texel units of the cell, with their angle about a
-// point inside (for sweeping around it).
-struct TCellPoint {
-    float x, y;
-    double angle;
-};
-
 // The cell at (px, py) of the texture placed as EmitQuad would place it, as
 // its outline: a fan of quads from the outline's first corner (an odd fan
 // ends in a triangle, a quad whose last corner repeats). Cut, the rim between
-// the outline and the cell's sides follows as triangles, swept around the
-// outline's centre so that no two overlap.
+// the outline and the cell's sides follows as triangles that overlap neither
+// the outline nor each other.
 void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float y, float px, float py, float wx,
                  float wy, bool cut) {
     float tw = static_cast<float>(img.texWidth);
@@ -218,47 +211,39 @@ void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float 
         add(corner[0], corner[static_cast<size_t>(k)], corner[static_cast<size_t>(k + 1)],
             corner[static_cast<size_t>(k + 2 < n ? k + 2 : k + 1)]);
     if (cut) {
-        double cx = 0, cy = 0;
-        for (int i = 0; i < n; i++) {
-            cx += outline.x[static_cast<size_t>(i)];
-            cy += outline.y[static_cast<size_t>(i)];
-        }
-        cx /= n;
-        cy /= n;
-        auto angleOf = [&](float ax, float ay, double from) {
-            double a = std::atan2(ay - cy, ax - cx) - from;
-            while (a < 0) a += 2 * PI;
-            while (a >= 2 * PI) a -= 2 * PI;
-            return a;
-        };
-        double start = std::atan2(outline.y[0] - cy, outline.x[0] - cx);
+        // Each outline edge takes the cell corner farthest out along its
+        // outward normal (the triangle between them lies outside the outline),
+        // and between two edges the corner at which the next edge's farthest
+        // one is reached is fanned from their shared outline corner.
         float w = static_cast<float>(img.width);
         float h = static_cast<float>(img.height);
-        std::array<TCellPoint, 4> sides = {{{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}};
-        for (TCellPoint& p : sides) p.angle = angleOf(p.x, p.y, start);
-        // The cell's corner last before the outline's first, then the sweep.
-        size_t last = 0;
-        for (size_t i = 1; i < 4; i++)
-            if (sides[i].angle > sides[last].angle) last = i;
-        TVertex inner = corner[0];
-        TVertex outer = place(sides[last].x, sides[last].y);
-        int nextInner = 1;
-        int outerTaken = 0;
-        while (nextInner <= n || outerTaken < 4) {
-            double innerAngle = nextInner < n ? angleOf(outline.x[static_cast<size_t>(nextInner)], outline.y[static_cast<size_t>(nextInner)], start)
-                                              : 2 * PI;
-            const TCellPoint& nextSide = sides[(last + 1 + static_cast<size_t>(outerTaken)) % 4];
-            double outerAngle = outerTaken < 4 ? (outerTaken == 3 ? sides[last].angle : nextSide.angle) : 4 * PI;
-            if (nextInner <= n && innerAngle <= outerAngle) {
-                TVertex next = corner[static_cast<size_t>(nextInner % n)];
-                add(outer, inner, next, next);
-                inner = next;
-                nextInner++;
-            } else {
-                TVertex next = place(nextSide.x, nextSide.y);
-                add(inner, outer, next, next);
-                outer = next;
-                outerTaken++;
+        const float sideX[4] = {0, w, w, 0};
+        const float sideY[4] = {0, 0, h, h};
+        auto reach = [&](int edge, int k) {
+            size_t a = static_cast<size_t>(edge % n), b = static_cast<size_t>((edge + 1) % n);
+            float nx = outline.y[b] - outline.y[a], ny = outline.x[a] - outline.x[b];
+            return nx * sideX[k % 4] + ny * sideY[k % 4];
+        };
+        // One with no area in cell units (where the outline runs along a side
+        // of the cell) is left out: its rounded window corners could still
+        // take a pixel of the outline.
+        auto addTriangle = [&](float ax, float ay, float bx, float by, float qx, float qy) {
+            if ((bx - ax) * (qy - ay) - (by - ay) * (qx - ax) == 0) return;
+            TVertex c = place(qx, qy);
+            add(place(ax, ay), place(bx, by), c, c);
+        };
+        // The first corner reached; the walk round the outline ends there.
+        int k = 0;
+        for (int c = 1; c < 4; c++)
+            if (reach(0, c) > reach(0, k)) k = c;
+        for (int i = 0; i < n; i++) {
+            size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
+            addTriangle(outline.x[a], outline.y[a], outline.x[b], outline.y[b], sideX[k % 4], sideY[k % 4]);
+            int steps = 0;
+            while (steps < 4 && reach(i + 1, k + 1) > reach(i + 1, k)) {
+                addTriangle(outline.x[b], outline.y[b], sideX[k % 4], sideY[k % 4], sideX[(k + 1) % 4], sideY[(k + 1) % 4]);
+                k++;
+                steps++;
             }
         }
     }

@@ -81,9 +81,11 @@ void CopyIntoFrame(TImage& image, int frame, const TPixmap& source, int sx, int 
         }
     }
     FillGutter(image, frame);
-    // Filtering reads a texel's neighbours: the outline keeps a whole texel
-    // around what shows, and half of one for nearest sampling.
-    float margin = (image.flags & IMAGE_FILTERED) ? 1.0f : 0.5f;
+    // Filtering reads texels up to half a texel beyond what shows. Beyond
+    // that, a sixteenth of a texel keeps the pixels just outside the outline
+    // clear of visible texels whatever a rasteriser rounds (cells are
+    // outlined only while a texel spans a quarter pixel or more).
+    float margin = (image.flags & IMAGE_FILTERED) ? 0.5625f : 0.0625f;
     image.outlines[static_cast<size_t>(frame)] =
         CellOutline(CellPixel(image, frame, 0, 0), image.texWidth * 4, image.width, image.height, margin);
 }

@@ -52,8 +52,9 @@ struct GlRenderState {
     int swapInterval = -1;      // what the context was last told
 
     // Programs by ProgramIndex: with or without the alpha test of
-    // BLEND_MASK, for flat colour or for colour that varies over the quad.
-    std::array<GLuint, 4> programs{};
+    // BLEND_MASK, for flat colour or for colour that varies over the quad,
+    // reading a texture or drawing plain colour (texture 0).
+    std::array<GLuint, 8> programs{};
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -94,12 +95,18 @@ void main() {
 
 // The texel times the vertex colour. The masked variant drops what the alpha
 // test fails (texel or colour alpha below one half) and writes the rest opaque.
+// Plain colour reads no texture at all: a software GL then fills the pixels
+// of a bar or band far faster than it samples a texture for each.
 const char* const GLRENDER_FRAGMENT_BODY = R"(
 uniform sampler2D image;
 COORD_QUALIFIER VARYING_IN vec2 fragTexCoord;
 COLOUR_QUALIFIER VARYING_IN vec4 fragColour;
 void main() {
+#ifdef PLAIN
+    vec4 texel = vec4(1.0);
+#else
     vec4 texel = TEXTURE(image, fragTexCoord);
+#endif
 #ifdef ALPHA_TEST
     if (min(texel.a, fragColour.a) < 0.5) discard;
     FRAG_COLOUR = vec4(texel.rgb * fragColour.rgb, 1.0);
@@ -146,15 +153,16 @@ GLuint CompileShader(GLenum kind, const char* header, const char* qualifiers, co
 }
 
 // A linked program whose uniforms map window pixels to clip space; 0 on failure.
-GLuint BuildProgram(bool alphaTest, bool gradient) {
+GLuint BuildProgram(bool alphaTest, bool gradient, bool plain) {
     const char* vertexHeader = Gl.legacy ? GLRENDER_HEADER_LEGACY_VERTEX : GLRENDER_HEADER_CORE_VERTEX;
     const char* fragmentHeader = Gl.legacy ? GLRENDER_HEADER_LEGACY_FRAGMENT : GLRENDER_HEADER_CORE_FRAGMENT;
     const char* qualifiers = Gl.legacy ? GLRENDER_QUALIFIERS_LEGACY
                              : gradient ? GLRENDER_QUALIFIERS_GRADIENT
                                         : GLRENDER_QUALIFIERS_FLAT;
     GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexHeader, qualifiers, "", GLRENDER_VERTEX_BODY);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader, qualifiers,
-                                    alphaTest ? "#define ALPHA_TEST\n" : "", GLRENDER_FRAGMENT_BODY);
+    const char* defines[2][2] = {{"", "#define PLAIN\n"}, {"#define ALPHA_TEST\n", "#define ALPHA_TEST\n#define PLAIN\n"}};
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentHeader, qualifiers, defines[alphaTest][plain],
+                                    GLRENDER_FRAGMENT_BODY);
     if (!vertex || !fragment) {
         if (vertex) sglDeleteShader(vertex);
         if (fragment) sglDeleteShader(fragment);
@@ -197,7 +205,9 @@ void PointAttributes(int firstQuad) {
     sglVertexAttribPointer(GLRENDER_ATTRIB_COLOUR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(TVertex, r));
 }
 
-size_t ProgramIndex(bool alphaTest, bool gradient) { return (alphaTest ? 2u : 0u) + (gradient ? 1u : 0u); }
+size_t ProgramIndex(bool alphaTest, bool gradient, bool plain) {
+    return (plain ? 4u : 0u) + (alphaTest ? 2u : 0u) + (gradient ? 1u : 0u);
+}
 
 void UseProgram(GLuint program) {
     if (program == Gl.boundProgram) return;
@@ -255,7 +265,7 @@ void FlushBatch() {
                                    : nullptr;
     if (!texture || !texture->id) return;
     BindTexture(texture->id);
-    UseProgram(Gl.programs[ProgramIndex(Gl.batchBlend == BLEND_MASK, Gl.batchGradient)]);
+    UseProgram(Gl.programs[ProgramIndex(Gl.batchBlend == BLEND_MASK, Gl.batchGradient, Gl.batchTexture == 0)]);
     ApplyBlend(Gl.batchBlend);
 
     int first = ReserveRing(quads);
@@ -397,13 +407,15 @@ bool GlOpen(int width, int height, int depth, int hertz, bool vsync) {
     Gl.swapInterval = vsync ? 1 : 0;
     SDL_GL_SetSwapInterval(Gl.swapInterval);
 
-    for (bool alphaTest : {false, true}) {
-        for (bool gradient : {false, true}) {
-            GLuint program = BuildProgram(alphaTest, gradient);
-            Gl.programs[ProgramIndex(alphaTest, gradient)] = program;
-            if (!program) {
-                GlClose();
-                return false;
+    for (bool plain : {false, true}) {
+        for (bool alphaTest : {false, true}) {
+            for (bool gradient : {false, true}) {
+                GLuint program = BuildProgram(alphaTest, gradient, plain);
+                Gl.programs[ProgramIndex(alphaTest, gradient, plain)] = program;
+                if (!program) {
+                    GlClose();
+                    return false;
+                }
             }
         }
     }

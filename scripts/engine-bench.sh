@@ -42,7 +42,7 @@ run_once() {
   local main slow=""
   main=$(grep -a "Main sprites" "$root/Files/Debug.txt" | head -1 | tr -dc '0-9')
   grep -aq "Settings Overwritten" "$root/Files/Debug.txt" && slow=" slow"
-  rm -rf "$root"
+  [ -n "${KEEP_TREES:-}" ] && echo "$root" >&2 || rm -rf "$root"
   echo "${main:-?}$slow"
 }
 

@@ -43,7 +43,7 @@ TEST(CellOutlineTest, HoldsEveryVisibleTexelWithItsMarginAndLittleElse) {
         float margin;
         float maxShare;
     };
-    const Case cases[] = {{0, 0.5f, 0.7f}, {0, 1.0f, 0.8f}, {1, 0.5f, 0.25f}, {2, 0.5f, 0.3f}, {2, 1.0f, 0.4f}};
+    const Case cases[] = {{0, 0.0625f, 0.6f}, {0, 0.5625f, 0.7f}, {1, 0.0625f, 0.2f}, {2, 0.0625f, 0.25f}, {2, 0.5625f, 0.35f}};
     for (const Case& c : cases) {
         const uint8_t* cell = sheet.data() + static_cast<size_t>(c.cell * trim_scene::CELL) * 4;
         TCellOutline outline = CellOutline(cell, stride, trim_scene::CELL, trim_scene::CELL, c.margin);
@@ -182,7 +182,27 @@ TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
                             for (size_t c = 0; c < 4; c++) EXPECT_TRUE(SameCorner(Calls[0][c], whole[c])) << what;
                             continue;
                         }
-                        const std::vector<TVertex> outline = FanPolygon(Calls[0]);
+                        const std::vector<TVertex> fan = Calls[0];
+                        const std::vector<TVertex> outline = FanPolygon(fan);
+                        // Cut, the same fan comes first, and the rim after it
+                        // makes up the rest of the quad.
+                        SetCellGeometry(CELLS_CUT);
+                        Calls.clear();
+                        DrawImageAt(image, 100.25f, 80.5f, frame);
+                        SetCellGeometry(CELLS_TRIMMED);
+                        ASSERT_EQ(Calls.size(), 1u) << what;
+                        ASSERT_GE(Calls[0].size(), fan.size()) << what;
+                        for (size_t c = 0; c < fan.size(); c++) EXPECT_TRUE(SameCorner(Calls[0][c], fan[c])) << what;
+                        auto triangleArea = [](const TVertex& a, const TVertex& b, const TVertex& c) {
+                            return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+                        };
+                        float covered = 0;
+                        for (size_t q = 0; q < Calls[0].size(); q += 4) {
+                            const TVertex* c = Calls[0].data() + q;
+                            covered += triangleArea(c[0], c[1], c[2]) + triangleArea(c[0], c[2], c[3]);
+                        }
+                        float quadArea = triangleArea(whole[0], whole[1], whole[2]) + triangleArea(whole[0], whole[2], whole[3]);
+                        EXPECT_NEAR(covered, quadArea, quadArea * 1e-4f) << what;
                         ASSERT_GE(outline.size(), 3u) << what;
                         ASSERT_LE(outline.size(), 8u) << what;
                         // Where a texel point of the cell lands: the quad's own map.
