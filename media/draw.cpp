@@ -172,8 +172,8 @@ namespace {
 bool TrimmableBlend(int blend) { return blend == BLEND_MASK || blend == BLEND_ALPHA || blend == BLEND_LIGHT; }
 
 // Window pixels one texel spans along its shorter side. Outlines keep a
-// margin of half a texel or more around what shows; drawn much smaller, that
-// margin would shrink below what a rasteriser's rounding can be trusted with.
+// sixteenth of a texel or more around what shows; at under a quarter pixel a
+// texel, that margin would come near what a rasteriser rounds corners by.
 float TexelSpan(float wx, float wy) {
     float across = std::hypot(Media.tformIx * wx, Media.tformJx * wy);
     float down = std::hypot(Media.tformIy * wx, Media.tformJy * wy);
@@ -198,9 +198,11 @@ void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float 
     const int n = outline.count;
     std::array<TVertex, 8> corner{};
     for (int i = 0; i < n; i++) corner[static_cast<size_t>(i)] = place(outline.x[static_cast<size_t>(i)], outline.y[static_cast<size_t>(i)]);
+    // At most 3 quads of fan and 8 + 4 rim triangles.
     std::array<TVertex, 4 * 16> quads{};
     int quadCount = 0;
     auto add = [&](const TVertex& a, const TVertex& b, const TVertex& c, const TVertex& d) {
+        if (quadCount == 16) return;
         TVertex* q = quads.data() + static_cast<size_t>(quadCount++) * 4;
         q[0] = a;
         q[1] = b;

@@ -24,6 +24,22 @@ bool Inside(const TCellOutline& outline, float x, float y) {
     return true;
 }
 
+// Calls check(x, y, corners) for each visible texel of a cell of the sheet
+// with the corners (x0, y0, x1, y1) of its square widened by `reach` texels
+// and kept to the cell.
+template <typename Check>
+void ForEachVisibleSquare(const uint8_t* cell, float reach, Check check) {
+    const int stride = trim_scene::CELL * 4 * 4;
+    const auto side = static_cast<float>(trim_scene::CELL);
+    for (int y = 0; y < trim_scene::CELL; y++) {
+        for (int x = 0; x < trim_scene::CELL; x++) {
+            if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
+            check(x, y, std::max(0.0f, static_cast<float>(x) - reach), std::max(0.0f, static_cast<float>(y) - reach),
+                  std::min(side, static_cast<float>(x + 1) + reach), std::min(side, static_cast<float>(y + 1) + reach));
+        }
+    }
+}
+
 float Area(const TCellOutline& outline) {
     float twice = 0;
     for (int i = 0; i < outline.count; i++) {
@@ -52,19 +68,10 @@ TEST(CellOutlineTest, HoldsEveryVisibleTexelWithItsMarginAndLittleElse) {
         ASSERT_LE(outline.count, 8) << what;
         EXPECT_FALSE(outline.whole) << what;
         EXPECT_LE(Area(outline), c.maxShare * trim_scene::CELL * trim_scene::CELL) << what;
-        for (int y = 0; y < trim_scene::CELL; y++) {
-            for (int x = 0; x < trim_scene::CELL; x++) {
-                if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
-                // The texel's square widened by the margin, kept to the cell.
-                float x0 = std::max(0.0f, static_cast<float>(x) - c.margin);
-                float y0 = std::max(0.0f, static_cast<float>(y) - c.margin);
-                float x1 = std::min(16.0f, static_cast<float>(x + 1) + c.margin);
-                float y1 = std::min(16.0f, static_cast<float>(y + 1) + c.margin);
-                EXPECT_TRUE(Inside(outline, x0, y0) && Inside(outline, x1, y0) && Inside(outline, x1, y1) &&
-                            Inside(outline, x0, y1))
-                    << what << ": texel " << x << "," << y;
-            }
-        }
+        ForEachVisibleSquare(cell, c.margin, [&](int x, int y, float x0, float y0, float x1, float y1) {
+            EXPECT_TRUE(Inside(outline, x0, y0) && Inside(outline, x1, y0) && Inside(outline, x1, y1) && Inside(outline, x0, y1))
+                << what << ": texel " << x << "," << y;
+        });
     }
 }
 
@@ -226,20 +233,12 @@ TEST_F(TrimDrawTest, OutlinesHoldWhatTheQuadWouldShowWhereTheQuadPutsIt) {
                             }
                             return true;
                         };
-                        const int stride = trim_scene::CELL * 4 * 4;
                         const uint8_t* cell = pixels.data() + static_cast<size_t>(frame * trim_scene::CELL) * 4;
-                        for (int y = 0; y < trim_scene::CELL; y++) {
-                            for (int x = 0; x < trim_scene::CELL; x++) {
-                                if (cell[static_cast<size_t>(y * stride + x * 4 + 3)] == 0) continue;
-                                float u0 = std::max(0.0f, static_cast<float>(x) - kind.reach);
-                                float v0 = std::max(0.0f, static_cast<float>(y) - kind.reach);
-                                float u1 = std::min(16.0f, static_cast<float>(x + 1) + kind.reach);
-                                float v1 = std::min(16.0f, static_cast<float>(y + 1) + kind.reach);
-                                EXPECT_TRUE(inside(place(u0, v0)) && inside(place(u1, v0)) && inside(place(u1, v1)) &&
-                                            inside(place(u0, v1)))
-                                    << what << ": texel " << x << "," << y;
-                            }
-                        }
+                        ForEachVisibleSquare(cell, kind.reach, [&](int x, int y, float u0, float v0, float u1, float v1) {
+                            EXPECT_TRUE(inside(place(u0, v0)) && inside(place(u1, v0)) && inside(place(u1, v1)) &&
+                                        inside(place(u0, v1)))
+                                << what << ": texel " << x << "," << y;
+                        });
                         // Each corner samples what the quad samples at its place.
                         float tw = whole[1].u - whole[0].u, th = whole[3].v - whole[0].v;
                         for (const TVertex& corner : outline) {
