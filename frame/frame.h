@@ -26,8 +26,8 @@ struct FrameState {
     // Length of the last frame in ms, measured after presenting.
     int FrameTime = 0;
     // How long the last present took in ms. A software GL copies every
-    // pixel to the window there (several ms at 1920x1080), so the pacing
-    // ends that much earlier for the frame to keep its period.
+    // pixel to the window there, so the pacing ends that much earlier for
+    // the frame to keep its period.
     int PresentTime = 0;
     // Smoothed frame rate.
     int FramesPerSecond = 0;

@@ -80,6 +80,7 @@ struct TRenderDriver {
     bool (*ReadPixels)(int x, int y, int width, int height, uint8_t* rgba);  // window pixels, top-down
     void (*Present)(bool vsync);
     void (*Finish)();
+    // Filled in by the core after Open when a driver leaves them out.
 };
 
 extern const TRenderDriver GLRenderDriver;

@@ -1,7 +1,8 @@
 // Cell outlines: the convex polygon around a cell's visible texels that the
 // renderers draw instead of the whole cell. It is the cell's bounding box cut
 // by the four 45-degree lines that touch the visible texels, an octagon at
-// most; all its corners fall on half texels, so they are exact in floats.
+// most; all its corners fall on sixteenths of a texel, so they are exact in
+// floats.
 #include "media/media_internal.h"
 
 #include <algorithm>
