@@ -55,19 +55,20 @@ int RunPauseMenu() {
     return result;
 }
 
-// Sleeps at least once, then until a frame period has passed since the end of
-// the last frame. A clock that stands still cannot hold the frame forever.
+// Has the renderer draw what is queued, then sleeps until a frame period has
+// passed since the end of the last frame. A frame that drawing has already
+// made late goes straight on to its present. A clock that stands still cannot
+// hold the frame forever.
 void PaceFrame() {
     // A frame that presents leaves room for the present; one that does not
     // (a slow system's odd frames) waits the whole period.
     const int presentTime = FramePresented() ? Frame.PresentTime : 0;
+    FinishDrawing();
     int polls = 0;
-    int now = 0;
-    do {
+    while (!PacingDone(Millis(), Frame.LastFrameTime, presentTime) && polls < FRAME_PACING_MAX_POLLS) {
         SleepMs(1);
-        now = Millis();
         polls++;
-    } while (!PacingDone(now, Frame.LastFrameTime, presentTime) && polls < FRAME_PACING_MAX_POLLS);
+    }
 }
 
 }  // namespace

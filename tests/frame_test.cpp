@@ -52,14 +52,14 @@ TEST_F(FrameRoutine, FramesPerSecondSmoothsTowardTheFrameLength) {
     for (const Case& c : cases) {
         Frame.FramesPerSecond = c.startRate;
         Frame.LastFrameTime = Millis();
-        // The frame routine's own wait adds the one sleep it always makes.
-        std::vector<int> rates = RunFrames(static_cast<int>(c.rates.size()), c.frameMs - 1);
+        // Frames this long are past the pacing wait, which then adds nothing.
+        std::vector<int> rates = RunFrames(static_cast<int>(c.rates.size()), c.frameMs);
         EXPECT_EQ(rates, c.rates) << c.frameMs << " ms from " << c.startRate;
         EXPECT_EQ(Frame.FrameTime, c.frameMs);
     }
 }
 
-TEST_F(FrameRoutine, PacingWaitsAFramePeriodAndSleepsAtLeastOnce) {
+TEST_F(FrameRoutine, PacingWaitsAFramePeriodUnlessTheFrameIsLate) {
     struct Case {
         uint32_t clock;  // the clock at the end of the previous frame
         int workMs;      // the screen's own drawing
@@ -69,12 +69,14 @@ TEST_F(FrameRoutine, PacingWaitsAFramePeriodAndSleepsAtLeastOnce) {
     const Case cases[] = {
         {1000, 0, 15},    // 16.67 - 2 ms, rounded up to whole milliseconds
         {1000, 9, 15},
-        {1000, 40, 41},   // already late: one sleep all the same
+        {1000, 14, 15},
+        {1000, 15, 15},   // exactly on time: no sleep
+        {1000, 40, 40},   // already late: straight on to the present
         {0x7FFFFFF8u, 0, 15},  // Millis() turns negative during the wait
         {0xFFFFFFF8u, 0, 15},  // Millis() wraps to 0 during the wait
-        {0xFFFFFFFFu, 20, 21},
+        {0xFFFFFFFFu, 20, 20},
         {1000, 0, 10, 5},  // room left for a 5 ms present (this one takes none)
-        {1000, 0, 1, 40},  // a present longer than a period: no waiting
+        {1000, 0, 0, 40},  // a present longer than a period: no waiting
     };
     for (const Case& c : cases) {
         SetHeadlessClock(c.clock);
@@ -88,12 +90,12 @@ TEST_F(FrameRoutine, PacingWaitsAFramePeriodAndSleepsAtLeastOnce) {
 }
 
 TEST_F(FrameRoutine, PacingNeverStallsWhenTheClockWasSetBack) {
-    // The previous frame ended "in the future": the wait ends after one sleep
+    // The previous frame ended "in the future": the frame goes straight on
     // instead of waiting for the clock to catch up.
     SetHeadlessClock(5000);
     Frame.LastFrameTime = 900000;
     EndFrame(0);
-    EXPECT_EQ(Millis(), 5001);
+    EXPECT_EQ(Millis(), 5000);
 
     EXPECT_FALSE(PacingDone(14, 0));
     EXPECT_TRUE(PacingDone(15, 0));
