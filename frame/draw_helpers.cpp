@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 DrawHelperState Draw;
 
@@ -23,6 +24,14 @@ constexpr float BACKGROUND_START_BRIGHTNESS = 25.0f;
 constexpr float BACKGROUND_EASE = 16.0f;
 // Below this distance the tint snaps to its target.
 constexpr float BACKGROUND_SNAP = 0.005f;
+// The bands: turned this many degrees, each BACKGROUND_BAND_HEIGHT thick and
+// BACKGROUND_BAND_STEP below the one before, so that each overlaps the next.
+constexpr float BACKGROUND_ANGLE = -45.0f;
+constexpr float BACKGROUND_BAND_HEIGHT = 30.0f;
+constexpr float BACKGROUND_BAND_STEP = 30.0f;
+// How far a band still reaches under the next one, in virtual units: well
+// past any rounding of the next band's edge.
+constexpr float BACKGROUND_BAND_OVERLAP = 4.0f;
 
 bool ValidCategory(int category) { return category >= 0 && category < SPRITE_CATEGORIES; }
 
@@ -134,12 +143,22 @@ void DrawBackground() {
     for (size_t c = 0; c < 3; c++)
         if (std::fabs(tint[c] - target[c]) < BACKGROUND_SNAP) tint[c] = target[c];
 
-    SetAngle(-45);
+    SetAngle(BACKGROUND_ANGLE);
+    // Each band is drawn down to a little past the top of the next one, which
+    // covers the rest of it anyway: the same pixels with a third less to fill.
+    // A renderer that moves corners to whole pixels may then place a shared
+    // edge's pixels differently, so there every band is drawn whole.
+    const float nextTop = BACKGROUND_BAND_STEP * std::cos(BACKGROUND_ANGLE * std::numbers::pi_v<float> / 180.0f);
+    const float trimmedHeight = RendererKeepsCorners()
+                                    ? std::min(BACKGROUND_BAND_HEIGHT, nextTop + BACKGROUND_BAND_OVERLAP)
+                                    : BACKGROUND_BAND_HEIGHT;
     float brightness = BACKGROUND_START_BRIGHTNESS;
     for (int i = 0; i <= Display.VirtualHeight; i += 10) {
         brightness += 1;
+        const bool last = i + 10 > Display.VirtualHeight;
         SetColourAlpha(brightness * tint[0], brightness * tint[1], brightness * tint[2]);
-        DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(Display.VirtualWidth) + 1800, 30);
+        DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(Display.VirtualWidth) + 1800,
+                 last ? BACKGROUND_BAND_HEIGHT : trimmedHeight);
     }
     ResetDrawState();
 }

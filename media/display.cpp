@@ -188,6 +188,8 @@ void FinishDrawing() {
     if (Media.render) Media.render->Finish();
 }
 
+bool RendererKeepsCorners() { return Media.render && Media.render->drawsOutlines; }
+
 TPixmap GrabPixmap(int x, int y, int w, int h) {
     TPixmap pixmap;
     if (!Media.render) return pixmap;

@@ -165,6 +165,7 @@ bool TerminationRequested();  // one of those signals arrived
 int DisplayPixelWidth();  // real width of the open display in pixels
 int DisplayPixelHeight();  // real height of the open display in pixels
 void FinishDrawing();  // waits until the renderer has drawn everything submitted
+bool RendererKeepsCorners();  // the renderer draws corners where they fall, not moved to whole pixels
 
 // ---------------------------------------------------------------------------
 // Drawing state

@@ -2,6 +2,8 @@
 // skipped without a display), and its grabbed pixels must match what the
 // headless renderer draws for the same calls, within a tolerance that allows
 // for edge rounding and filtering differences between back ends.
+#include "frame/display_modes.h"
+#include "frame/draw_helpers.h"
 #include "media/media.h"
 #include "media/media_internal.h"
 #include "scratch_folder.h"
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -331,6 +334,47 @@ TEST_P(WindowRenderTest, OutlinesDrawTheSamePixelsAsWholeCells) {
             }
             Flip(0);
         }
+    }
+}
+
+// The striped background draws each band only a little past the top of the
+// next one where the renderer keeps corners where they fall; the picture is
+// the one of whole bands, each drawn over the one before, at the window sizes
+// the program uses with their virtual areas.
+TEST_P(WindowRenderTest, BackgroundBandsCutShortDrawTheSamePixelsAsWholeBands) {
+    struct Case {
+        int width, height, virtualWidth, virtualHeight;
+    };
+    const Case cases[] = {{800, 600, 1280, 960}, {1920, 1080, 1600, 900}, {640, 400, 1440, 900}, {333, 250, 333, 250}};
+    for (const Case& c : cases) {
+        BackToRealMedia();
+        SelectRenderer(GetParam());
+        ASSERT_TRUE(OpenDisplay(c.width, c.height, 0, 0)) << GetParam() << " did not open";
+        Display.VirtualWidth = c.virtualWidth;
+        Display.VirtualHeight = c.virtualHeight;
+        SetVirtualArea(c.virtualWidth, c.virtualHeight);
+        const std::array<float, 3> tint = {0.8f, 1.8f, 2.1f};
+        Draw.BackgroundColour = Draw.BackgroundTarget = tint;
+        Cls();
+        DrawBackground();
+        TPixmap cut = GrabPixmap(0, 0, c.width, c.height);
+
+        Cls();
+        ResetDrawState();
+        SetAngle(-45);
+        for (int i = 0, brightness = 26; i <= c.virtualHeight; i += 10, brightness++) {
+            SetColourAlpha(static_cast<float>(brightness) * tint[0], static_cast<float>(brightness) * tint[1],
+                           static_cast<float>(brightness) * tint[2]);
+            DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(c.virtualWidth) + 1800, 30);
+        }
+        ResetDrawState();
+        TPixmap whole = GrabPixmap(0, 0, c.width, c.height);
+        ASSERT_EQ(cut.pixels.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4);
+        int differ = 0;
+        for (size_t k = 0; k < cut.pixels.size(); k += 4)
+            if (!std::equal(&cut.pixels[k], &cut.pixels[k] + 3, &whole.pixels[k])) differ++;
+        EXPECT_EQ(differ, 0) << GetParam() << " at " << c.width << "x" << c.height;
+        Flip(0);
     }
 }
 
