@@ -18,9 +18,16 @@ uint8_t AlphaByte() {
 }
 
 void UpdateMatrix() {
-    double theta = static_cast<double>(Media.tformRot) * PI / 180.0;
-    double c = std::cos(theta);
-    double s = std::sin(theta);
+    // Sprites set a turn and then a zoom: the second call reuses the first's
+    // cosine and sine (a NaN turn never equals itself and is worked out anew).
+    if (Media.tformRot != Media.tformRotCached) {
+        double theta = static_cast<double>(Media.tformRot) * PI / 180.0;
+        Media.tformCos = std::cos(theta);
+        Media.tformSin = std::sin(theta);
+        Media.tformRotCached = Media.tformRot;
+    }
+    double c = Media.tformCos;
+    double s = Media.tformSin;
     Media.tformIx = static_cast<float>(c * Media.tformScaleX);
     Media.tformIy = static_cast<float>(-s * Media.tformScaleY);
     Media.tformJx = static_cast<float>(s * Media.tformScaleX);

@@ -216,6 +216,9 @@ struct MediaState {
     float lineWidth = 1.0f;
     float tformRot = 0, tformScaleX = 1, tformScaleY = 1;
     float tformIx = 1, tformIy = 0, tformJx = 0, tformJy = 1;
+    // The cosine and sine of tformRotCached degrees: a new scale keeps the turn's.
+    float tformRotCached = 0;
+    double tformCos = 1, tformSin = 0;
     float originX = 0, originY = 0;
     int imageFont = 0;
     int blendMode = BLEND_MASK;
