@@ -24,11 +24,13 @@ constexpr float BACKGROUND_START_BRIGHTNESS = 25.0f;
 constexpr float BACKGROUND_EASE = 16.0f;
 // Below this distance the tint snaps to its target.
 constexpr float BACKGROUND_SNAP = 0.005f;
-// The bands: turned this many degrees, each BACKGROUND_BAND_HEIGHT thick and
+// The bands: one for every BACKGROUND_BAND_ROWS rows of the virtual area,
+// turned this many degrees, each BACKGROUND_BAND_HEIGHT thick and
 // BACKGROUND_BAND_STEP below the one before, so that each overlaps the next.
+constexpr int BACKGROUND_BAND_ROWS = 10;
+constexpr float BACKGROUND_BAND_STEP = 3.0f * BACKGROUND_BAND_ROWS;
 constexpr float BACKGROUND_ANGLE = -45.0f;
 constexpr float BACKGROUND_BAND_HEIGHT = 30.0f;
-constexpr float BACKGROUND_BAND_STEP = 30.0f;
 // How far a band still reaches under the next one, in virtual units: well
 // past any rounding of the next band's edge.
 constexpr float BACKGROUND_BAND_OVERLAP = 4.0f;
@@ -153,11 +155,12 @@ void DrawBackground() {
                                     ? std::min(BACKGROUND_BAND_HEIGHT, nextTop + BACKGROUND_BAND_OVERLAP)
                                     : BACKGROUND_BAND_HEIGHT;
     float brightness = BACKGROUND_START_BRIGHTNESS;
-    for (int i = 0; i <= Display.VirtualHeight; i += 10) {
+    for (int i = 0; i <= Display.VirtualHeight; i += BACKGROUND_BAND_ROWS) {
         brightness += 1;
-        const bool last = i + 10 > Display.VirtualHeight;
+        const bool last = i + BACKGROUND_BAND_ROWS > Display.VirtualHeight;
+        const float top = BACKGROUND_BAND_STEP * static_cast<float>(i / BACKGROUND_BAND_ROWS);
         SetColourAlpha(brightness * tint[0], brightness * tint[1], brightness * tint[2]);
-        DrawRect(-100, static_cast<float>(i) * 3, static_cast<float>(Display.VirtualWidth) + 1800,
+        DrawRect(-100, top, static_cast<float>(Display.VirtualWidth) + 1800,
                  last ? BACKGROUND_BAND_HEIGHT : trimmedHeight);
     }
     ResetDrawState();
