@@ -47,7 +47,7 @@ std::string Zeros() {
 // them distinct runs.
 std::vector<std::string> ClientRequests(int client) {
     const std::string name = "Runner" + std::to_string(client);
-    const std::string inner = Scramble(name + "|burrow", Login.CredentialKey);
+    const std::string inner = Scramble(name + "|burrow", SCORE_CREDENTIAL_KEY);
     std::vector<std::string> requests = {
         ClientRequestBytes("/pointbox/login.php?week=266&input=" + Scramble(name + "|" + inner, ""))};
     for (int k = 1; static_cast<int>(requests.size()) < BENCH_REQUESTS; k++) {

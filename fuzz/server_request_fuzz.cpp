@@ -54,12 +54,12 @@ void CheckLogin(const Credentials& login) {
     Require(login.Password.find_first_of("\r\n") == std::string::npos, "a password with a line break");
 }
 
-void CheckRun(const Credentials& login, Run run) {
-    Require(run.Score >= 0 && run.Score <= RUN_SCORE_MAX, "a score out of range");
-    Require(run.GameMode >= 0 && run.GameMode <= RUN_GAME_MODE_MAX, "a game mode out of range");
-    Require(run.Level >= 0 && run.Level <= RUN_LEVEL_MAX, "a level out of range");
+void CheckRun(const Credentials& login, Scores run) {
+    Require(run.Score >= 0 && run.Score <= RECORD_SCORE_MAX, "a score out of range");
+    Require(run.GameMode >= 0 && run.GameMode <= RECORD_GAME_MODE_MAX, "a game mode out of range");
+    Require(run.Level >= 0 && run.Level <= RECORD_LEVEL_MAX, "a level out of range");
     Require(run.Quit == 0 || run.Quit == 1, "a quit mark out of range");
-    for (const int64_t value : run.Best) Require(value >= 0 && value <= RUN_BEST_MAX, "a best value out of range");
+    for (size_t k = 1; k <= SCORE_BEST_SLOTS; k++) Require(run.Best[k] >= 0 && run.Best[k] <= RECORD_BEST_MAX, "a best value out of range");
     const int64_t table = TableNumber(run);
     Require(table >= 0 && table == run.GameMode + 100 * run.Level + 1000 * run.GameFlags, "a table number off");
     // As the server stores it: under the checked name.
@@ -108,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<std::string> parts = SplitAtZeros(rest);
             parts.resize(std::max<size_t>(parts.size(), 3));
             const std::string& name = parts[0];
-            const std::string inner = Scramble(name + "|" + parts[1], Login.CredentialKey);
+            const std::string inner = Scramble(name + "|" + parts[1], SCORE_CREDENTIAL_KEY);
             CheckInput(Scramble(name + "|" + inner, ""));
             CheckInput(Scramble(name + "|" + inner + "|" + parts[2], ""));
             // The record text alone, and a good login around a foreign name.
-            Run run;
-            if (DecodeRunText(parts[2], run).empty()) CheckRun({"Hazel", "acorn"}, run);
+            Scores run;
+            if (ParseRecordText(parts[2], SCORE_NAME_MAX, run).empty()) CheckRun({"Hazel", "acorn"}, run);
             break;
         }
     }

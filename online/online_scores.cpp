@@ -82,7 +82,7 @@ void SubmitBest() {
 // as one of the table's runs, the table is not full, or there is no table yet.
 void FetchOnlineTable(const OnlineFilter& filter) {
     PlaySound(ONLINE_SOUND, 0.5f, 1, 0);
-    const int n = filter.difficulty + 100 * filter.level + 1000 * filter.flags;
+    const int64_t n = TableNumber(filter.difficulty, filter.level, filter.flags);
     const std::string body = FetchTable(std::to_string(n));
     if (Upper(body).find("<HEAD>") != std::string::npos) {
         LogLine("\tOnline table " + std::to_string(n) + " : none yet");
@@ -206,15 +206,6 @@ void SanitiseCredentials() {
     for (std::string* text : {&Login.UserName, &Login.UserPassword})
         for (char& c : *text)
             if (CREDENTIAL_BAD_CHARS.find(c) != std::string_view::npos) c = '_';
-}
-
-std::string RecordText(const Scores& record) {
-    std::string text = std::to_string(record.Score) + "|" + record.Name + "|" + std::to_string(record.Badges) + "|" +
-                       std::to_string(record.Timestamp) + "|" + std::to_string(record.Level) + "|" +
-                       std::to_string(record.GameMode) + "|" + std::to_string(record.GameFlags) + "|" +
-                       std::to_string(record.Quit) + "|" + SCORE_BEST_SEPARATOR + "|";
-    for (size_t k = 1; k <= 30; k++) text += (k > 1 ? "|" : "") + std::to_string(record.Best[k]);
-    return text;
 }
 
 std::string LoginInput() {

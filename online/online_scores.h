@@ -47,9 +47,6 @@ extern OnlineState Online;
 // UserPassword by "_".
 void SanitiseCredentials();
 
-// A record as the service takes it: its fields joined by "|", then
-// "|" + the best separator + "|", then its 30 best values joined by "|".
-std::string RecordText(const Scores& record);
 // The scrambled inputs of a login and of a submission of `record`.
 std::string LoginInput();
 std::string SubmissionInput(const Scores& record);

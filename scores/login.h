@@ -4,13 +4,15 @@
 // has the keyboard.
 #pragma once
 
+#include "scores/score_record.h"
+
 #include <string>
 
 struct LoginState {
     std::string UserName;
     std::string UserPassword;
     // Scramble key of the stored and sent credentials.
-    std::string CredentialKey = "7QM24ZT1";
+    std::string CredentialKey = SCORE_CREDENTIAL_KEY;
     // 1 offers the Online tab of the title screen.
     int OnlineEnabled = 0;
     // 0 no text field, 1 the user-name field, 2 the password field has the keyboard.

@@ -31,31 +31,6 @@
 
 ScoreFileState ScoreFile;
 
-// The leading decimal number of a text as 64 bits, saturating; 0 when none.
-// Leading blanks and control characters are skipped, as ToInt skips them.
-int64_t ToInt64(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) i++;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    uint64_t magnitude = 0;
-    constexpr uint64_t LIMIT = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (magnitude > LIMIT) magnitude = LIMIT;
-    }
-    const int64_t value = static_cast<int64_t>(magnitude);
-    return negative ? -value : value;
-}
-
-// Stored integer fields keep no sign; the most negative number has no
-// positive twin and becomes the largest.
-int32_t AbsoluteField(const std::string& text) {
-    const int value = ToInt(text);
-    if (value == std::numeric_limits<int>::min()) return std::numeric_limits<int>::max();
-    return value < 0 ? -value : value;
-}
-
 namespace {
 
 // The score file: in the game folder, or in the user's folder when there is one.
@@ -246,60 +221,11 @@ bool MergeAndWrite() {
 
 }  // namespace
 
-int Scores::Compare(const Scores& other) const {
-    const uint64_t difference = static_cast<uint64_t>(other.Timestamp) - static_cast<uint64_t>(Timestamp);
-    return static_cast<int32_t>(static_cast<uint32_t>(difference));
-}
-
-int TestBit(int value, int n) {
-    if (n < 1 || n > 30) return 0;
-    return (value >> (n - 1)) & 1;
-}
-
 void SortScores(std::vector<Scores>& list) {
     // Compare keeps only 32 bits of the difference, which is no consistent
     // order for timestamps far apart (a damaged or foreign file); the full
     // timestamps give the same newest-first order wherever Compare is sound.
     std::stable_sort(list.begin(), list.end(), NewerRun);
-}
-
-std::string ScoreLine(const Scores& record) {
-    std::string plain = std::to_string(record.Score) + "|" + record.Name + "|" + std::to_string(record.Badges) + "|" +
-                        std::to_string(record.Timestamp) + "|" + std::to_string(record.Level) + "|" +
-                        std::to_string(record.GameMode) + "|" + std::to_string(record.GameFlags) + "|" +
-                        std::to_string(record.Quit) + SCORE_BEST_SEPARATOR;
-    for (int k = 1; k <= 30; k++) {
-        if (k > 1) plain += "|";
-        plain += std::to_string(record.Best[static_cast<size_t>(k)]);
-    }
-    return plain;
-}
-
-Scores RecordFromFields(const std::string& recordFields, const std::string& bestFields) {
-    // The fields are cut once, each as GetField would give it.
-    const std::vector<std::string> mainFields = GetFields(recordFields, "|");
-    const std::vector<std::string> best = GetFields(bestFields, "|");
-    auto field = [](const std::vector<std::string>& fields, size_t n) -> std::string {
-        return n <= fields.size() ? fields[n - 1] : std::string(FIELD_END);
-    };
-    Scores record;
-    record.Score = ToInt64(field(mainFields, 1));
-    record.Name = Trim(field(mainFields, 2));
-    record.Badges = AbsoluteField(field(mainFields, 3));
-    record.Timestamp = ToInt64(field(mainFields, 4));
-    record.Level = AbsoluteField(field(mainFields, 5));
-    record.GameMode = AbsoluteField(field(mainFields, 6));
-    record.GameFlags = AbsoluteField(field(mainFields, 7));
-    record.Quit = AbsoluteField(field(mainFields, 8));
-    for (size_t k = 1; k <= 30; k++) record.Best[k] = AbsoluteField(field(best, k));
-    return record;
-}
-
-bool ParseScoreLine(const std::string& plain, Scores& record) {
-    const std::vector<std::string> parts = GetFields(plain, SCORE_BEST_SEPARATOR);
-    if (parts[0].find('|') == std::string::npos) return false;
-    record = RecordFromFields(parts[0], parts.size() > 1 ? parts[1] : std::string(FIELD_END));
-    return true;
 }
 
 bool DecodeScoreLine(const std::string& line, Scores& record) {

@@ -2,14 +2,11 @@
 // the run history (newest first) and the stored login, every line scrambled.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include "scores/score_record.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-// Separates a score line's main fields from its Best values.
-inline const std::string SCORE_BEST_SEPARATOR = ";]*-\xA3?R58kS8%";
 
 // The score file's name, and the lock file beside it that copies of the
 // program sharing the game folder take turns with.
@@ -18,22 +15,6 @@ inline const char* const SCORE_FILE_LOCK = "nuscores.lock";
 // How long a save waits for another copy's save to finish before it goes
 // on without the lock.
 constexpr int SCORE_LOCK_WAIT_MS = 5000;
-
-// One finished run.
-struct Scores {
-    int64_t Score = 0;
-    int64_t Timestamp = 0;
-    int32_t Badges = 0;
-    std::string Name;
-    std::array<int32_t, 31> Best{};  // slots 1..30; slot 30 = 1 marks a completed game
-    int32_t Level = 0;
-    int32_t GameMode = 0;  // 0 Easy, 1 Medium, 2 Hard; online records hold -1..-3
-    int32_t GameFlags = 0;
-    int32_t Quit = 0;  // 1 when the run was abandoned from the pause menu
-
-    // The low 32 bits of other.Timestamp - Timestamp: ascending order is newest first.
-    int Compare(const Scores& other) const;
-};
 
 // The longest line a save carries over without reading it; a record line
 // is a few hundred characters.
@@ -59,27 +40,8 @@ struct ScoreFileState {
 
 extern ScoreFileState ScoreFile;
 
-// 1 when bit n - 1 of value is set (n = 1..30), else 0.
-int TestBit(int value, int n);
-
 // Sorts a list newest first.
 void SortScores(std::vector<Scores>& list);
-
-// The plain (unscrambled) text of a record's line.
-std::string ScoreLine(const Scores& record);
-
-// The leading decimal number of a text as 64 bits, saturating; 0 when none.
-int64_t ToInt64(const std::string& text);
-// A stored integer field: the absolute value of its leading number.
-int32_t AbsoluteField(const std::string& text);
-
-// A record from its "|"-separated fields (Score, Name, Badges, Timestamp,
-// Level, GameMode, GameFlags, Quit) and its "|"-separated best values; a
-// missing field or one that is no number reads as 0.
-Scores RecordFromFields(const std::string& recordFields, const std::string& bestFields);
-
-// Reads a plain record line into record; false when it holds no record.
-bool ParseScoreLine(const std::string& plain, Scores& record);
 
 // Unscrambles one line of the file and reads it; false when it does not
 // decode or holds no record.

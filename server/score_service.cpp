@@ -93,7 +93,7 @@ void HandleSubmission(const httplib::Request& req, httplib::Response& res) {
     LoginResult result = LOGIN_WRONG;
     if (!Admitted(submission.Login, result, res)) return;
     // The table shows the name the server checked, not the one typed after the run.
-    Run run = submission.Played;
+    Scores run = submission.Played;
     run.Name = submission.Login.Name;
     const StoreResult stored = StoreRun(GameInfo.WeekNumber, run);
     if (stored == STORE_FAILED) {
@@ -117,14 +117,14 @@ void HandleTable(const httplib::Request& req, httplib::Response& res) {
     if (weekText.size() > 9 || tableText.size() > 9) return NoTable(res);
     week = std::stoll(weekText);
     table = std::stoll(tableText);
-    std::vector<Run> runs;
+    std::vector<Scores> runs;
     if (BestRuns(week, table, SERVICE_TABLE_RUNS, runs) == STORE_FAILED) {
         std::fprintf(stderr, "shrew-score-server: the database failed to read a table\n");
         return Answer(res, 503, "Service unavailable: the score store failed");
     }
     if (runs.empty()) return NoTable(res);
     std::string body;
-    for (const Run& run : runs) body += TableLines(run);
+    for (const Scores& run : runs) body += TableLines(run);
     res.status = 200;
     res.set_content(body, SERVICE_TEXT);
 }

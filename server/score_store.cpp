@@ -64,24 +64,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                                               static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-std::string BestText(const Run& run) {
-    std::string text;
-    for (size_t k = 0; k < run.Best.size(); k++) text += (k > 0 ? "|" : "") + std::to_string(run.Best[k]);
-    return text;
-}
-
-// The Best values back from their stored text; the store wrote it, so a
-// missing value reads as 0.
-void ReadBest(const std::string& text, Run& run) {
-    size_t start = 0;
-    for (int64_t& value : run.Best) {
-        const size_t bar = text.find('|', start);
-        value = std::strtoll(text.c_str() + start, nullptr, 10);
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-}
-
 // Write-ahead logging, full syncs and the tables; "" or what went wrong.
 // A file that is no database fails here, at its first read.
 std::string PrepareDatabase(sqlite3* db) {
@@ -152,7 +134,7 @@ StoreResult AddPlayer(const std::string& name, const std::string& hash) {
     return Finished(status, sqlite3_changes(ScoreStore.Db) > 0);
 }
 
-StoreResult StoreRun(int64_t week, const Run& run) {
+StoreResult StoreRun(int64_t week, const Scores& run) {
     std::lock_guard<std::mutex> hold(ScoreStore.Lock);
     const Statement add = Prepare(
         "INSERT OR IGNORE INTO runs (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, "
@@ -163,12 +145,12 @@ StoreResult StoreRun(int64_t week, const Run& run) {
     BindText(add.get(), 3, run.Name);
     const int64_t numbers[] = {run.Score, run.Badges, run.Timestamp, run.Level, run.GameMode, run.GameFlags, run.Quit};
     for (int k = 0; k < 7; k++) sqlite3_bind_int64(add.get(), 4 + k, numbers[k]);
-    BindText(add.get(), 11, BestText(run));
+    BindText(add.get(), 11, RecordBestFields(run));
     const int status = sqlite3_step(add.get());
     return Finished(status, sqlite3_changes(ScoreStore.Db) > 0);
 }
 
-StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Run>& runs) {
+StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>& runs) {
     std::lock_guard<std::mutex> hold(ScoreStore.Lock);
     const Statement best = Prepare(
         "SELECT score, name, badges, timestamp, level, game_mode, game_flags, quit, best FROM runs "
@@ -180,16 +162,16 @@ StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Run>& r
     runs.clear();
     int status = SQLITE_ROW;
     while ((status = sqlite3_step(best.get())) == SQLITE_ROW) {
-        Run run;
+        // The store wrote every number in its range, so each fits its field.
+        Scores run = RecordFromFields("", ColumnText(best.get(), 8));
         run.Score = sqlite3_column_int64(best.get(), 0);
         run.Name = ColumnText(best.get(), 1);
-        run.Badges = sqlite3_column_int64(best.get(), 2);
+        run.Badges = static_cast<int32_t>(sqlite3_column_int64(best.get(), 2));
         run.Timestamp = sqlite3_column_int64(best.get(), 3);
-        run.Level = sqlite3_column_int64(best.get(), 4);
-        run.GameMode = sqlite3_column_int64(best.get(), 5);
-        run.GameFlags = sqlite3_column_int64(best.get(), 6);
-        run.Quit = sqlite3_column_int64(best.get(), 7);
-        ReadBest(ColumnText(best.get(), 8), run);
+        run.Level = sqlite3_column_int(best.get(), 4);
+        run.GameMode = sqlite3_column_int(best.get(), 5);
+        run.GameFlags = sqlite3_column_int(best.get(), 6);
+        run.Quit = sqlite3_column_int(best.get(), 7);
         runs.push_back(run);
     }
     return status == SQLITE_DONE ? STORE_DONE : STORE_FAILED;

@@ -34,7 +34,7 @@ StoreResult FindPlayer(const std::string& name, std::string& hash);
 StoreResult AddPlayer(const std::string& name, const std::string& hash);
 // STORE_DONE when stored and committed, STORE_NONE when the same run (same
 // player, week and fields) is there already.
-StoreResult StoreRun(int64_t week, const Run& run);
+StoreResult StoreRun(int64_t week, const Scores& run);
 // The best `limit` runs of a week's table, highest score first (the earlier
 // run first among equal scores).
-StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Run>& runs);
+StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>& runs);

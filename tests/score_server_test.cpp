@@ -30,7 +30,7 @@ int StatusOf(const std::string& response) {
 }
 
 std::string InnerCredentials(const std::string& name, const std::string& password) {
-    return Scramble(name + "|" + password, Login.CredentialKey);
+    return Scramble(name + "|" + password, SCORE_CREDENTIAL_KEY);
 }
 
 // A submission input around any record text, as a broken client might send it.
