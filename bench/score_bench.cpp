@@ -6,6 +6,7 @@
 // (each in a filter of its own), where the save writes all of them back.
 // Each figure is the median of a few rounds, in milliseconds; the target is
 // under a second each.
+#include "game/game_names.h"
 #include "frame/game_info.h"
 #include "media/media.h"
 #include "scores/codec.h"
@@ -109,6 +110,7 @@ void PrintLine(const char* what, const Figures& f) {
 int main() {
     UseHeadlessMedia();
     ResetMedia();
+    NameGame();
     BuildDefaultKey();
     char root[] = "/tmp/shrew-score-bench-XXXXXX";
     if (mkdtemp(root) == nullptr) return 1;

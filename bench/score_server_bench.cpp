@@ -6,6 +6,7 @@
 // and 99th-percentile latency, and checks that every submission was
 // acknowledged and is in the database. Every request is bounded by socket
 // time-outs, the whole run by a deadline.
+#include "game/game_names.h"
 #include "scores/codec.h"
 #include "scores/login.h"
 #include "scores/score_file.h"
@@ -87,6 +88,7 @@ double Percentile(const std::vector<double>& sorted, double fraction) {
 }  // namespace
 
 int main() {
+    NameGame();
     BuildDefaultKey();
     std::string folder = (std::filesystem::temp_directory_path() / "shrew-server-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {

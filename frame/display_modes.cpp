@@ -7,6 +7,7 @@
 #include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/debug_log.h"
+#include "frame/engine_test.h"
 #include "frame/frame.h"
 #include "frame/game_info.h"
 #include "frame/notify.h"
@@ -190,7 +191,9 @@ void ApplyGraphicsSettings() {
     ChooseVirtualArea();
 
     LoadCommonAssets();
-    FrameHooks.LoadGameAssets();
+    // The sprite budgets fit the display just opened before the game loads anything.
+    EngineTest(60, 2);
+    GameInfo.LoadAssets();
 
     LogLine(APPLY_RULE);
     RemoveFile(marker);

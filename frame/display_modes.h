@@ -42,5 +42,6 @@ void BuildModeList();
 void ChooseVirtualArea();
 
 // Opens the display the settings ask for and reloads all display assets:
-// the common assets, then the game's own through FrameHooks.LoadGameAssets.
+// the common assets, runs the engine test, then loads the game's own assets
+// through the game table.
 void ApplyGraphicsSettings();

@@ -10,6 +10,7 @@
 #include "audio/settings.h"
 #include "frame/assets.h"
 #include "frame/draw_helpers.h"
+#include "frame/game_info.h"
 #include "frame/notify.h"
 #include "frame/pause_menu.h"
 #include "frame/screenshot.h"
@@ -95,7 +96,7 @@ bool FramePresented() {
 }
 
 int EndFrame(int showPointer) {
-    FrameHooks.UpdateFloatingTexts();
+    GameInfo.UpdateFloatingTexts();
 
     if (KeyHitCount(KEY_TAB) != 0) {
         Panel.SettingsOpen = 1 - Panel.SettingsOpen;

@@ -42,22 +42,19 @@ struct FrameState {
 
 extern FrameState Frame;
 
-// What the frame routine and the display reach above the frame floor. The
-// program's start-up fills the table; an entry left alone does nothing, so
+// What the frame routine and the display reach above the frame floor in the
+// framework itself (the game's own routines are in the game table). Start-up
+// fills the table; an entry left alone does nothing, so
 // the frame floor runs (and is tested) on its own.
 inline void NoFrameHook() {}
 
 struct FrameHookTable {
-    // First in every frame: moves, fades and draws the floating score texts.
-    void (*UpdateFloatingTexts)() = NoFrameHook;
     // Tab toggled the settings panel, or Apply was clicked: writes the setup file.
     void (*SaveSettings)() = NoFrameHook;
     // Alt+F4 or the window's close request: the closing screen, which ends the program.
     void (*CloseRequested)() = NoFrameHook;
     // A termination signal: saves what there is to save and ends the program at once.
     void (*Terminate)() = NoFrameHook;
-    // Each time a display has opened, after the common assets: the game's own assets.
-    void (*LoadGameAssets)() = NoFrameHook;
     // Once, after the first display's common assets: the stored scores.
     void (*LoadStoredScores)() = NoFrameHook;
 };

@@ -1,16 +1,51 @@
-// What names this game within its weekly series: the week number, the two
-// title words and the window caption built from them, and the game folder
-// named after the week. The frame floor is the lowest that reads them (the
-// asset loader, screenshots, the pause menu's scatter); the score codec and
-// the setup file above read them too.
+// The game table: everything that makes a game this game, filled by the game
+// before the framework starts and read by the framework wherever it needs a
+// name, an asset or the game's own code. The week number, the two title
+// words and the window caption built from them, the game folder named after
+// the week, the program's name, its help and About lines, the title screen's
+// entries, and the game's routines. Every routine has a harmless default, so
+// the framework runs (and is tested) with an empty table. The frame floor is
+// the lowest that reads it (the asset loader, screenshots, the pause menu's
+// scatter); the score codec, the setup file and the title read it too.
 #pragma once
 
 #include <string>
+#include <vector>
+
+inline void NoGameRoutine() {}
+inline int NoGameImage() { return 0; }
 
 struct GameInfoState {
-    int WeekNumber = 266;
-    std::string TitleLine1 = "Ultra Merry";
-    std::string TitleLine2 = "Nimble Shrew";
+    // The game's number in its weekly series; names its folder and keys its scores.
+    int WeekNumber = 0;
+    std::string TitleLine1;
+    std::string TitleLine2;
+    // The program's file name: its messages on stderr, its folder in the
+    // user's data folder.
+    std::string ProgramName = "game";
+    std::string Version = "0";
+    // The installed data tree relative to the installed program's folder,
+    // with a trailing slash ("" when the game is never installed).
+    std::string InstalledData;
+    // One line under the usage line of --help: what the game is.
+    std::string HelpLine;
+    // The About tab's lines, first line first; a null line takes the next
+    // line of the fonts' credits.
+    std::vector<const char*> CreditsText;
+    // The title screen's entries the player picks between (difficulties);
+    // the entry picked is the run's GameMode.
+    std::vector<std::string> EntryNames{"Play"};
+
+    // Each time a display has opened, after the common assets and the engine
+    // test: the game's own assets.
+    void (*LoadAssets)() = NoGameRoutine;
+    // Plays one game from the title screen, with Frame.GameState at playing.
+    void (*PlayGame)() = NoGameRoutine;
+    // First in every frame: the game's floating texts.
+    void (*UpdateFloatingTexts)() = NoGameRoutine;
+    // The image the title screen shows above its start prompt; 0 for none.
+    int (*TitleLogo)() = NoGameImage;
+
     // "#" + week + " : " + both title lines; built at start-up.
     std::string WindowTitle;
     // Where the program writes its own files. Empty while it writes into its

@@ -4,6 +4,7 @@
 // check that stops a target at the first rule it finds broken.
 #pragma once
 
+#include "game/game_names.h"
 #include "frame/game_info.h"
 #include "media/media.h"
 #include "scores/codec.h"
@@ -47,6 +48,7 @@ inline void RemoveScoreFuzzFolder() {
 inline void StartScoreFuzz(const char* what) {
     UseHeadlessMedia();
     ResetMedia();
+    NameGame();
     BuildDefaultKey();
     ScoreFuzz.What = what;
     std::string folder = FuzzScratchBase() + "/shrew-scores-fuzz-XXXXXX";

@@ -7,6 +7,7 @@
 // ends its lines with CR LF alone, and that whatever decodes holds only what
 // a table file can carry. Built for libFuzzer with clang, and linked with a
 // small replay main for the corpus test.
+#include "game/game_names.h"
 #include "scores/codec.h"
 #include "scores/login.h"
 #include "server/score_front.h"
@@ -94,6 +95,7 @@ std::vector<std::string> SplitAtZeros(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    NameGame();
     BuildDefaultKey();
     return 0;
 }

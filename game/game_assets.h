@@ -1,5 +1,5 @@
 // What belongs to this game on the display: the title logo, the sprite sheet,
-// the tune and the music instruments; loading it also runs the engine test.
+// the tune and the music instruments.
 #pragma once
 
 constexpr int GAME_SPRITE_CELL = 64;    // gfx.png cells are 64 x 64
@@ -13,6 +13,6 @@ struct GameAssetState {
 
 extern GameAssetState GameAssets;
 
-// Runs the engine test, then loads the music samples, the logo, the sprite
+// Loads the music samples, the logo, the sprite
 // sheet and the tune from the game folder. Missing files leave empty handles.
 void LoadGameAssets();

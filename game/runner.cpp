@@ -16,6 +16,7 @@
 #include "media/media.h"
 #include "scores/name_entry.h"
 #include "scores/score_file.h"
+#include "shell/title.h"
 
 #include <algorithm>
 #include <string>
@@ -52,7 +53,7 @@ constexpr int RUNNER_SFX_BONUS = 1;
 constexpr int RUNNER_SFX_DEATH = 2;
 constexpr int RUNNER_SFX_PRIZE = 3;
 
-int ClampedDifficulty() { return std::clamp(Runner.Difficulty, 0, 2); }
+int ClampedDifficulty() { return std::clamp(Title.Difficulty, 0, 2); }
 
 bool RunHeld() { return ControlDown(CONTROL_RIGHT, 1) != 0; }
 
@@ -253,9 +254,9 @@ void HoldFinishedRun() {
     record.Score = Runner.CurrentScore;
     record.Badges = Runner.CurrentBadges;
     for (int slot = 1; slot < RUNNER_BEST_SLOTS; slot++) record.Best[slot] = Runner.GameBest[slot];
-    record.Level = Runner.CurrentLevel;
-    record.GameMode = Runner.Difficulty;
-    record.GameFlags = Runner.CurrentGameFlags;
+    record.Level = Title.CurrentLevel;
+    record.GameMode = Title.Difficulty;
+    record.GameFlags = Title.CurrentGameFlags;
     record.Quit = Runner.Play.endReason == RUNNER_END_QUIT ? 1 : 0;
     ScoreFile.PendingRun = record;
 }

@@ -47,14 +47,10 @@ struct RunnerPlay {
 };
 
 struct RunnerState {
-    // 0 Easy, 1 Medium, 2 Hard: chosen on the title screen, seeds the course.
-    int Difficulty = 0;
     // The running (or last) game's score: the distance plus the pickups.
     int CurrentScore = 0;
     int CurrentBadges = 0;
     std::array<int, RUNNER_BEST_SLOTS> GameBest{};
-    int CurrentLevel = 0;
-    int CurrentGameFlags = 0;
     // The level strip; a game regenerates indices 0..RUNNER_LAST_TILE.
     std::vector<int> LevelTiles = std::vector<int>(RUNNER_STRIP_SIZE, 0);
     // The running (or last) game's per-game values.
@@ -71,10 +67,10 @@ struct RunnerState {
 
 extern RunnerState Runner;
 
-// Builds the course of Runner.Difficulty into Runner.LevelTiles
+// Builds the course of the difficulty picked on the title (Title.Difficulty) into Runner.LevelTiles
 // (seeds the generator first).
 void GenerateLevel();
 
 // Plays one game: loop of frames, "Game Over", the name entry and the record.
-// Precondition: display open, assets loaded, Difficulty set, GameState 1.
+// Precondition: display open, assets loaded, Title.Difficulty set, GameState 1.
 void RunGame();

@@ -3,6 +3,7 @@
 // SIGINT or SIGTERM, which it takes through a signalfd so that the front
 // door stops accepting, the requests under way finish and the database
 // closes before the program ends with status 0.
+#include "game/game_names.h"
 #include "scores/codec.h"
 #include "server/score_front.h"
 #include "server/score_logins.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     if (const int status = ReadOptions(argc, argv, options); status >= 0) return status;
     if (sodium_init() < 0) return Fail("libsodium cannot start", 1);
     // The key is built once, before any thread reads it.
+    NameGame();
     BuildDefaultKey();
     StartLogins();
     if (!options.MessageFile.empty())

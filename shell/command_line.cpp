@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* PROGRAM_NAME = "nimble-shrew";
-
 // A folder given on the command line, absolute and with a trailing slash.
 std::string FolderPath(const std::string& folder) {
     std::string path = folder;
@@ -36,7 +34,7 @@ bool ReadServer(const std::string& server, std::string& host, int& port) {
 }
 
 int Refuse(const std::string& message, int status) {
-    std::fprintf(stderr, "%s: %s\n", PROGRAM_NAME, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", GameInfo.ProgramName.c_str(), message.c_str());
     return status;
 }
 
@@ -72,9 +70,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string CommandLineHelp() {
-    return std::string("Usage: ") + PROGRAM_NAME +
-           " [--data DIR] [--online HOST[:PORT]]\n"
-           "Ultra Merry Nimble Shrew: hold Right to run, tap Up to jump the spikes, catch the coins.\n"
+    return "Usage: " + GameInfo.ProgramName + " [--data DIR] [--online HOST[:PORT]]\n" + GameInfo.HelpLine +
+           "\n"
            "\n"
            "  --data DIR   read the game's data from DIR, the folder holding Common/ and " +
            GameFolderName() +
@@ -96,7 +93,7 @@ std::string FindDataFolder(const std::string& requested, std::string& problem, b
         candidates.push_back(FolderPath(requested));
     } else {
         candidates.push_back(ProgramDirectory() + "Files/");
-        candidates.push_back(ProgramDirectory() + SHREW_DATA_FROM_PROGRAM);
+        if (!GameInfo.InstalledData.empty()) candidates.push_back(ProgramDirectory() + GameInfo.InstalledData);
     }
     for (size_t i = 0; i < candidates.size(); i++) {
         const std::string& folder = candidates[i];
@@ -116,7 +113,7 @@ std::string FindDataFolder(const std::string& requested, std::string& problem, b
 bool ChooseUserFolder(const std::string& data, bool installed, std::string& userFolder) {
     userFolder.clear();
     if (!installed && FolderWritable(data) && FolderWritable(data + GameFolderName())) return true;
-    userFolder = UserDataFolder(PROGRAM_NAME);
+    userFolder = UserDataFolder(GameInfo.ProgramName);
     return !userFolder.empty();
 }
 
@@ -130,7 +127,7 @@ int RunFromCommandLine(int argc, char** argv) {
         return 0;
     }
     if (line.version) {
-        std::printf("%s %s\n", PROGRAM_NAME, SHREW_VERSION);
+        std::printf("%s %s\n", GameInfo.ProgramName.c_str(), GameInfo.Version.c_str());
         return 0;
     }
 

@@ -12,9 +12,6 @@
 #include "frame/frame.h"
 #include "frame/game_info.h"
 #include "frame/settings_panel.h"
-#include "game/game_assets.h"
-#include "game/ores.h"
-#include "game/runner.h"
 #include "media/media.h"
 #include "scores/codec.h"
 #include "scores/hiscores.h"
@@ -43,11 +40,9 @@ void SaveSettings() {
 }  // namespace
 
 void InstallFrameHooks() {
-    FrameHooks.UpdateFloatingTexts = UpdateOres;
     FrameHooks.SaveSettings = SaveSettings;
     FrameHooks.CloseRequested = ClosingScreen;
     FrameHooks.Terminate = QuitOnSignal;
-    FrameHooks.LoadGameAssets = LoadGameAssets;
     FrameHooks.LoadStoredScores = LoadScores;
 }
 
@@ -62,7 +57,7 @@ void ResetProgramState() {
     Display.VirtualHeight = 960;
     Frame.GameState = GAME_STATE_TITLE;
     Frame.GameStartTime = 0;
-    Runner.Difficulty = 0;
+    Title.Difficulty = 0;
     Login = LoginState{};
     Online = OnlineState{};
     // Only a server named on the command line switches the Online tab on.

@@ -38,8 +38,8 @@ void StartProgram();
 // fresh start holds before the setup file is read).
 void ResetProgramState();
 
-// Points the frame floor's hooks at the code above it: floating score texts,
-// the setup file, the closing screen, the game's assets and the stored scores.
+// Points the frame floor's hooks at the framework above it: the setup file,
+// the closing screen, the quick end and the stored scores.
 void InstallFrameHooks();
 
 // Waits until at least STARTUP_MINIMUM_MS have passed since loadStart, across

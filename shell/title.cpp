@@ -16,9 +16,8 @@
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
+#include "frame/game_info.h"
 #include "frame/settings_panel.h"
-#include "game/game_assets.h"
-#include "game/runner.h"
 #include "media/media.h"
 #include "online/online_scores.h"
 #include "scores/hiscores.h"
@@ -26,6 +25,7 @@
 #include "scores/score_file.h"
 #include "shell/font_credits.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -37,7 +37,6 @@ TitleState Title;
 namespace {
 
 constexpr int TITLE_PLAYERS = 4;
-constexpr int TITLE_DIFFICULTIES = 3;
 constexpr int KEY_1 = 49;
 constexpr int KEY_2 = 50;
 constexpr int KEY_3 = 51;
@@ -59,40 +58,11 @@ constexpr std::array<TitleTab, 3> TITLE_TABS = {{
     {"3.About", KEY_3, KEY_F3, 0.8f, 0.66f},
 }};
 
-constexpr std::array<const char*, TITLE_DIFFICULTIES> TITLE_DIFFICULTY_NAMES = {"Easy", "Medium", "Hard"};
-
-// The About tab, line 1 first; index 0 stays empty so line numbers match indices.
-const char* const CREDITS_TEXT[] = {
-    "A Game by Corvello",
-    "corvello.net | weekcraft.org",
-    "",
-    "-=-=--=-=-=-=-=-=-=-=-",
-    "Run little Shrew,",
-    "as fast as you can.",
-    "",
-    "But mind the plumber's lawyers,",
-    "they run faster than any shrew can!",
-    "-=-=--=-=-=-=-=-=-=-=-",
-    "",
-    "Credits",
-    "",
-    "Game",
-    "Made with Quenmark",
-    "using Corvello's Framework",
-    "",
-    "Graphics",
-    // Lines 19-22 are the font credits of font_credits.h: the faces the data
-    // tree actually ships, in lines that fit the About panel.
-    nullptr, nullptr, nullptr, nullptr,
-    "All other graphics by Corvello",
-    "",
-    "Sound",
-    "Music Arranged by Corvello",
-    "Sound Effects by Corvello",
-};
-
 // A fraction of a width, cut toward zero.
 int FractionOf(int width, float fraction) { return static_cast<int>(static_cast<float>(width) * fraction); }
+
+// The game table's entries; a table without any still has one to start.
+int EntryCount() { return std::max(1, static_cast<int>(GameInfo.EntryNames.size())); }
 
 bool TabShown(int tab) { return tab != TITLE_TAB_ONLINE || Login.OnlineEnabled == 1; }
 
@@ -145,7 +115,7 @@ void ChooseTab() {
     }
 }
 
-OnlineFilter ShownFilter() { return {Runner.Difficulty, Runner.CurrentLevel, Runner.CurrentGameFlags}; }
+OnlineFilter ShownFilter() { return {Title.Difficulty, Title.CurrentLevel, Title.CurrentGameFlags}; }
 
 void DrawTabContent() {
     const int centreX = Title.PanelX + Title.PanelWidth / 2;
@@ -198,8 +168,7 @@ void PlayOneGame() {
     Frame.GameState = GAME_STATE_PLAYING;
     MoveVirtualPointer(static_cast<float>(Display.VirtualWidth), static_cast<float>(Display.VirtualHeight));
     Frame.GameStartTime = Millis();
-    if (Title.PlayGame != nullptr) Title.PlayGame();
-    else RunGame();
+    GameInfo.PlayGame();
     Frame.GameState = GAME_STATE_TITLE;
     Title.EscapeBlock = true;
     Title.StartBlock = true;
@@ -211,12 +180,12 @@ void PlayOneGame() {
 void DrawDifficultyMenu(int offset) {
     SelectFont(2, 6);
     const int x = (Display.VirtualWidth - Title.PanelWidth) / 2 - 100;
-    for (int entry = 0; entry < TITLE_DIFFICULTIES; entry++) {
+    for (int entry = 0; entry < static_cast<int>(GameInfo.EntryNames.size()); entry++) {
         const int y = Display.VirtualHeight / 2 + 200 + 50 * entry - offset;
-        SetColourAlpha(255, 255, 255, entry == Runner.Difficulty ? 1.0f : 0.5f);
-        PrintText(x, y, TITLE_DIFFICULTY_NAMES[static_cast<size_t>(entry)], 0, 0);
+        SetColourAlpha(255, 255, 255, entry == Title.Difficulty ? 1.0f : 0.5f);
+        PrintText(x, y, GameInfo.EntryNames[static_cast<size_t>(entry)], 0, 0);
         if (MouseOver(x, y, 200, 40) && MouseIsDown(1) && !Title.ClickLatch) {
-            Runner.Difficulty = entry;
+            Title.Difficulty = entry;
             PlaySound(TITLE_CLICK_SOUND, 1, 1, 0);
             Title.ClickLatch = true;
         }
@@ -228,14 +197,14 @@ void StepDifficulty() {
     if (Title.StartBlock || Login.ActiveField != 0) return;
     if (ControlDown(CONTROL_UP, 1) || ControlDown(CONTROL_UP, 2)) {
         Title.StartBlock = true;
-        Runner.Difficulty -= 1;
-        if (Runner.Difficulty < 0) Runner.Difficulty = TITLE_DIFFICULTIES - 1;
+        Title.Difficulty -= 1;
+        if (Title.Difficulty < 0) Title.Difficulty = EntryCount() - 1;
         PlaySound(TITLE_CLICK_SOUND, 0.95f, 1, 0);
     }
     if (!Title.StartBlock && (ControlDown(CONTROL_DOWN, 1) || ControlDown(CONTROL_DOWN, 2))) {
         Title.StartBlock = true;
-        Runner.Difficulty += 1;
-        if (Runner.Difficulty > TITLE_DIFFICULTIES - 1) Runner.Difficulty = 0;
+        Title.Difficulty += 1;
+        if (Title.Difficulty > EntryCount() - 1) Title.Difficulty = 0;
         PlaySound(TITLE_CLICK_SOUND, 1.05f, 1, 0);
     }
 }
@@ -243,7 +212,7 @@ void StepDifficulty() {
 // At rest the logo's lower edge lies on the middle line the prompt is centred
 // on. Its handle is its centre, as for every game image.
 void DrawLogo(int offset) {
-    const int logo = GameAssets.GameLogo;
+    const int logo = GameInfo.TitleLogo();
     SetColourAlpha(255, 255, 255, 1);
     DrawImageAt(logo, static_cast<float>((Display.VirtualWidth - Title.PanelWidth) / 2),
                 static_cast<float>(Display.VirtualHeight / 2 - ImageHeight(logo) / 2 + offset), 0);
@@ -260,15 +229,19 @@ int TitleSlideOffset(int slideStep) { return TITLE_SLIDE_START - TITLE_SLIDE_SPE
 void FillCredits() {
     Title.CreditsLines.assign(1, "");
     size_t fontLine = 0;
-    for (const char* line : CREDITS_TEXT)
-        Title.CreditsLines.emplace_back(line ? line : FONT_CREDIT_LINES[fontLine++]);
+    for (const char* line : GameInfo.CreditsText) {
+        if (line != nullptr) Title.CreditsLines.emplace_back(line);
+        else if (fontLine < FONT_CREDIT_LINES.size()) Title.CreditsLines.emplace_back(FONT_CREDIT_LINES[fontLine++]);
+    }
 }
 
 void TitleScreen() {
     // The screen's own state starts afresh on every entry; the credits and the hooks stay.
     TitleState fresh;
     fresh.CreditsLines = std::move(Title.CreditsLines);
-    fresh.PlayGame = Title.PlayGame;
+    fresh.Difficulty = Title.Difficulty;
+    fresh.CurrentLevel = Title.CurrentLevel;
+    fresh.CurrentGameFlags = Title.CurrentGameFlags;
     fresh.PassWatch = Title.PassWatch;
     Title = std::move(fresh);
 
@@ -290,8 +263,8 @@ void TitleScreen() {
 
         // Ranked on every pass, whichever tab is shown: the ranking keeps the best record current.
         SetColourAlpha(255, 255, 255);
-        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Runner.Difficulty, Runner.CurrentLevel,
-                       Runner.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
+        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Title.Difficulty, Title.CurrentLevel,
+                       Title.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
 
         DrawTabContent();
         OnlineAfterTabs(Title.PanelX, Title.PanelWidth, ShownFilter(), Title.Tab == TITLE_TAB_ONLINE);

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct TitleState {
-    // The About tab's text, first line at index 1; filled at start-up and
-    // kept across entries of the screen.
+    // The About tab's text, first line at index 1; filled at start-up from
+    // the game table and kept across entries of the screen.
     std::vector<std::string> CreditsLines;
     // Slide-in counter 0-32; the slide offset is 800 - 25 x SlideStep.
     int SlideStep = 0;
@@ -28,8 +28,12 @@ struct TitleState {
     // Per pass: 335 on displays at least 900 wide, else 415.
     int PanelWidth = 335;
     int PanelX = 0;
-    // Plays one game; RunGame when unset. Tests swap in their own.
-    void (*PlayGame)() = nullptr;
+    // The title entry picked (the difficulty, 0 first): the next run's
+    // GameMode and the table shown. Kept across entries of the screen.
+    int Difficulty = 0;
+    // The level and game flags of the table shown.
+    int CurrentLevel = 0;
+    int CurrentGameFlags = 0;
     // Called after every pass's EndFrame; tests watch the screen through it.
     void (*PassWatch)() = nullptr;
     // Passes run since TitleScreen was entered.
@@ -63,5 +67,5 @@ void TitleScreen();
 int TitlePanelWidth(int displayWidth);
 // Units the sliding parts are still away from rest at a slide step.
 int TitleSlideOffset(int slideStep);
-// Fills CreditsLines with the About tab's lines.
+// Fills CreditsLines with the game table's About lines and the fonts' credits.
 void FillCredits();

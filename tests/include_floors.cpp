@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,13 +20,18 @@ namespace {
 
 // The folders of the program and their floors, from the ground up. A folder
 // may include its own files and those of lower floors; folders on one floor
-// do not include each other. The score server is no part of the program but
-// stands on the scores as game and online do, so it is checked as a folder
-// of their floor. Keep in step with CONVENTIONS.md.
+// do not include each other. The game stands on top of the framework. The
+// score server is no part of the program but stands on the scores as online
+// does, so it is checked as a folder of that floor. Keep in step with
+// CONVENTIONS.md.
 const std::map<std::string, int> FLOORS = {
     {"media", 1}, {"controls", 2}, {"audio", 2}, {"frame", 3},
-    {"scores", 4}, {"game", 5}, {"online", 5}, {"server", 5}, {"shell", 6},
+    {"scores", 4}, {"online", 5}, {"server", 5}, {"shell", 6}, {"game", 7},
 };
+
+// The one header above its floor a folder may see: the score server keys its
+// scores to the game's names, which need nothing of the platform.
+const std::set<std::pair<std::string, std::string>> ALLOWED_UP = {{"server", "game/game_names.h"}};
 
 // Above the media layer only its public header is seen, and no platform library.
 const std::vector<std::string> MEDIA_INSIDE = {"media/media_internal.h", "media/audio_internal.h", "media/gl_loader.h"};
@@ -59,7 +65,7 @@ int CheckFile(const fs::path& root, const fs::path& file, const std::string& fol
         const std::string other = target.substr(0, slash);
         const auto known = FLOORS.find(other);
         if (known == FLOORS.end()) continue;
-        if (other == folder) continue;
+        if (other == folder || ALLOWED_UP.count({folder, target}) != 0) continue;
         if (known->second > floor) {
             fault("a higher floor (" + other + " stands on floor " + std::to_string(known->second) + ", " + folder +
                   " on floor " + std::to_string(floor) + "); reach up through a hook table instead");

@@ -13,7 +13,9 @@
 #include "frame/debug_log.h"
 #include "frame/engine_test.h"
 #include "frame/frame.h"
+#include "frame/game_info.h"
 #include "frame/settings_panel.h"
+#include "game/game_names.h"
 #include "game/ores.h"
 #include "game/runner.h"
 #include "media/media.h"
@@ -242,8 +244,9 @@ inline void MonkeyStart(const std::string& home) {
     ScoreFile = ScoreFileState{};
     NameEntry = NameEntryState{};
     Monkey.nameEntryOpen = false;
+    DescribeGame();
     StartProgram();
-    FrameHooks.UpdateFloatingTexts = MonkeyFrame;
+    GameInfo.UpdateFloatingTexts = MonkeyFrame;
 }
 
 // Plays `frames` frames from a fresh start in `home`, starting again after

@@ -9,6 +9,7 @@
 #include "frame/draw_helpers.h"
 #include "frame/frame.h"
 #include "frame/game_info.h"
+#include "game/game_names.h"
 #include "game/runner.h"
 #include "scores/login.h"
 #include "online/online_scores.h"
@@ -18,6 +19,7 @@
 
 inline void ClearProgramRecords() {
     GameInfo = GameInfoState{};
+    DescribeGame();
     Config = SettingsState{};
     Controls.ControlBindings.fill(0);
     const DisplayModeState display;
@@ -27,7 +29,7 @@ inline void ClearProgramRecords() {
     Display.VirtualHeight = display.VirtualHeight;
     Frame.GameState = GAME_STATE_TITLE;
     Frame.GameStartTime = 0;
-    Runner.Difficulty = 0;
+    Title.Difficulty = 0;
     Runner.CurrentScore = 0;
     const DrawHelperState draw;
     Draw.BackgroundColour = draw.BackgroundColour;

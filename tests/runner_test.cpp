@@ -15,6 +15,7 @@
 #include "scores/score_file.h"
 #include "shell/closing.h"
 #include "shell/startup.h"
+#include "shell/title.h"
 
 #include <filesystem>
 #include <functional>
@@ -32,7 +33,7 @@ void RunFrameCheck() {
 }
 
 std::vector<int> CourseOf(int difficulty) {
-    Runner.Difficulty = difficulty;
+    Title.Difficulty = difficulty;
     GenerateLevel();
     return std::vector<int>(Runner.LevelTiles.begin(), Runner.LevelTiles.begin() + RUNNER_LAST_TILE + 1);
 }

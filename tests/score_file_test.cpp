@@ -395,7 +395,7 @@ TEST_F(ScoreFileTest, LinesThatGaveNoRecordAreWrittenBackUnchanged) {
     GameInfo.WeekNumber = 265;
     BuildDefaultKey();
     const std::string foreign = RecordLine(Record(99, "Elsewhere", 400, 2));
-    GameInfo.WeekNumber = GameInfoState{}.WeekNumber;
+    NameGame();
     BuildDefaultKey();
     std::string damaged = RecordLine(b);
     damaged[10] = damaged[10] == '0' ? '1' : '0';
@@ -630,6 +630,7 @@ TEST_F(ScoreFileTest, OutsideTheGameFolderNothingIsSaved) {
     ASSERT_TRUE(ChangeDirectory(tree.Files() + "007/"));
     EXPECT_TRUE(SaveScores());
     GameInfo = GameInfoState{};
+    DescribeGame();
     EXPECT_TRUE(TempTree::Exists(tree.Files() + "007/" + SCORE_FILE_NAME));
 }
 

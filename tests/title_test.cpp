@@ -33,7 +33,7 @@ TEST_F(TitleWorld, AHeldStartStartsOnTheSecondPassAndNotAgainUntilLetGo) {
     EXPECT_EQ(Frame.GameState, GAME_STATE_TITLE);
     // After each game the screen slides in again.
     EXPECT_EQ(Title.SlideStep, 2);
-    EXPECT_EQ(Runner.Difficulty, 0);
+    EXPECT_EQ(Title.Difficulty, 0);
 }
 
 TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
@@ -61,11 +61,11 @@ TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
         SCOPED_TRACE(c.name);
         Log = TitleLog{};
         Log.afterPass = c.script;
-        Runner.Difficulty = c.start;
+        Title.Difficulty = c.start;
         Controls.ControlBindings[20 + 8] = KEY_S;  // player 2's Down
         Controls.ControlBindings[40 + 0] = KEY_W;  // player 3's Up
         RunTitle(14);
-        EXPECT_EQ(Runner.Difficulty, c.difficulty);
+        EXPECT_EQ(Title.Difficulty, c.difficulty);
         EXPECT_EQ(static_cast<int>(Log.games.size()), c.games);
         PostInput(Release(KEY_ESCAPE));
     }

@@ -77,7 +77,7 @@ inline void RecordGame() {
 
 inline void WatchPass() {
     if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Display.DisplayWidth, Display.DisplayHeight);
-    Log.difficulties.push_back(Runner.Difficulty);
+    Log.difficulties.push_back(Title.Difficulty);
     Log.tabs.push_back(Title.Tab);
     auto it = Log.afterPass.find(Title.Passes);
     if (it != Log.afterPass.end())
@@ -109,7 +109,7 @@ protected:
         Hiscores = HiscoreState{};
         ScoreFile = ScoreFileState{};
         Log = TitleLog{};
-        Title.PlayGame = RecordGame;
+        GameInfo.PlayGame = RecordGame;
         Title.PassWatch = WatchPass;
         Draw.TextDrawn = RecordTitleText;
     }
