@@ -6,6 +6,8 @@
 // kept here.
 #pragma once
 
+#include "media/media.h"
+
 #include <array>
 #include <string>
 
@@ -42,14 +44,14 @@ constexpr int CONTROL_AXES = 6;
 constexpr int CONTROL_BINDING_SLOTS = 101;  // (player - 1) x 20 + control, players 1..5
 
 // Player 1's keys on a fresh start: the arrows, then Z, X, C and V.
-constexpr int CONTROL_DEFAULT_UP = 38;       // Up
-constexpr int CONTROL_DEFAULT_LEFT = 37;     // Left
-constexpr int CONTROL_DEFAULT_RIGHT = 39;    // Right
-constexpr int CONTROL_DEFAULT_DOWN = 40;     // Down
-constexpr int CONTROL_DEFAULT_BUTTON1 = 'Z';
-constexpr int CONTROL_DEFAULT_BUTTON2 = 'X';
-constexpr int CONTROL_DEFAULT_BUTTON3 = 'C';
-constexpr int CONTROL_DEFAULT_BUTTON4 = 'V';
+constexpr int CONTROL_DEFAULT_UP = KEY_UP;
+constexpr int CONTROL_DEFAULT_LEFT = KEY_LEFT;
+constexpr int CONTROL_DEFAULT_RIGHT = KEY_RIGHT;
+constexpr int CONTROL_DEFAULT_DOWN = KEY_DOWN;
+constexpr int CONTROL_DEFAULT_BUTTON1 = KEY_Z;
+constexpr int CONTROL_DEFAULT_BUTTON2 = KEY_X;
+constexpr int CONTROL_DEFAULT_BUTTON3 = KEY_C;
+constexpr int CONTROL_DEFAULT_BUTTON4 = KEY_V;
 
 // The binding table and the joysticks as they were at start-up.
 struct ControlState {

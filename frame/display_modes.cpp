@@ -8,7 +8,7 @@
 #include "frame/assets.h"
 #include "frame/debug_log.h"
 #include "frame/engine_test.h"
-#include "frame/frame.h"
+#include "frame/frame_state.h"
 #include "frame/game_info.h"
 #include "frame/notify.h"
 #include "media/media.h"
@@ -178,7 +178,7 @@ void ApplyGraphicsSettings() {
     int& renderer = Config.Settings[SETTING_RENDERER];
     const std::string marker = UserFile(DISPLAY_CRASH_MARKER, DISPLAY_CRASH_MARKER);
     if (PathKind(marker) != 0 && renderer == DISPLAY_RENDERER_OPENGL) {
-        renderer = DISPLAY_RENDERER_DIRECTX9;
+        renderer = DISPLAY_RENDERER_SDL_ACCELERATED;
     }
     SelectRendererNumber(renderer, true);
 

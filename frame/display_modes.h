@@ -8,8 +8,8 @@
 
 constexpr int DISPLAY_MODE_SLOTS = 2500;  // entries 1..2499 of the mode list
 constexpr int DISPLAY_RENDERER_OPENGL = 0;
-constexpr int DISPLAY_RENDERER_DIRECTX9 = 1;
-constexpr int DISPLAY_RENDERER_DIRECTX7 = 2;
+constexpr int DISPLAY_RENDERER_SDL_ACCELERATED = 1;
+constexpr int DISPLAY_RENDERER_SDL_SOFTWARE = 2;
 
 // Marker file in the game folder that exists only while a display is opened
 // and its assets are loaded.

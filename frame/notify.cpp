@@ -1,5 +1,6 @@
-// Notifications: queued by any Part, aged and drawn by the frame routine as
-// the last drawing of every frame, so they lie over every screen and panel.
+// Notifications: queued from anywhere in the program, aged and drawn by the
+// frame routine as the last drawing of every frame, so they lie over every
+// screen and panel.
 #include "frame/notify.h"
 
 #include "frame/assets.h"

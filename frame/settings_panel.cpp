@@ -14,7 +14,7 @@
 #include "frame/assets.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
-#include "frame/frame.h"
+#include "frame/frame_state.h"
 #include "media/media.h"
 
 #include <array>

@@ -54,7 +54,17 @@ constexpr int KEY_RIGHT = 39;
 constexpr int KEY_DOWN = 40;
 constexpr int KEY_INSERT = 45;
 constexpr int KEY_DELETE = 46;
+// Digits and letters are their characters' codes ('0'..'9', 'A'..'Z').
+constexpr int KEY_1 = '1';
+constexpr int KEY_2 = '2';
+constexpr int KEY_3 = '3';
+constexpr int KEY_C = 'C';
+constexpr int KEY_V = 'V';
+constexpr int KEY_X = 'X';
+constexpr int KEY_Z = 'Z';
 constexpr int KEY_F1 = 112;
+constexpr int KEY_F2 = 113;
+constexpr int KEY_F3 = 114;
 constexpr int KEY_F4 = 115;
 constexpr int KEY_F11 = 122;
 constexpr int KEY_F12 = 123;

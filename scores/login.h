@@ -1,7 +1,7 @@
 // The online login kept with the scores: the user name and password the score
 // file's first line stores, the key they are scrambled under, whether the
-// score service is switched on (never, in this game) and which login field
-// has the keyboard.
+// score service is switched on (only when the command line names a score
+// server) and which login field has the keyboard.
 #pragma once
 
 #include "scores/score_record.h"

@@ -9,7 +9,7 @@
 #include "frame/debug_log.h"
 #include "frame/display_modes.h"
 #include "frame/draw_helpers.h"
-#include "frame/frame.h"
+#include "frame/frame_state.h"
 #include "frame/game_info.h"
 #include "frame/settings_panel.h"
 #include "media/media.h"

@@ -37,11 +37,6 @@ TitleState Title;
 namespace {
 
 constexpr int TITLE_PLAYERS = 4;
-constexpr int KEY_1 = 49;
-constexpr int KEY_2 = 50;
-constexpr int KEY_3 = 51;
-constexpr int KEY_F2 = KEY_F1 + 1;
-constexpr int KEY_F3 = KEY_F1 + 2;
 
 // One tab: its caption, keys, caption position and click area (fractions of the panel width).
 struct TitleTab {
@@ -221,7 +216,7 @@ void DrawLogo(int offset) {
 }  // namespace
 
 int TitlePanelWidth(int displayWidth) {
-    return displayWidth >= TITLE_WIDE_DISPLAY ? TITLE_PANEL_WIDE : TITLE_PANEL_NARROW;
+    return displayWidth >= TITLE_WIDE_DISPLAY ? TITLE_PANEL_ON_WIDE_DISPLAY : TITLE_PANEL_ON_NARROW_DISPLAY;
 }
 
 int TitleSlideOffset(int slideStep) { return TITLE_SLIDE_START - TITLE_SLIDE_SPEED * slideStep; }

@@ -53,8 +53,8 @@ constexpr int TITLE_SLIDE_START = 800;
 constexpr int TITLE_SLIDE_SPEED = 25;
 // Displays at least this wide get the narrow panel and the smaller hint fonts.
 constexpr int TITLE_WIDE_DISPLAY = 900;
-constexpr int TITLE_PANEL_WIDE = 335;
-constexpr int TITLE_PANEL_NARROW = 415;
+constexpr int TITLE_PANEL_ON_WIDE_DISPLAY = 335;
+constexpr int TITLE_PANEL_ON_NARROW_DISPLAY = 415;
 // The settings panel counts as closed above this height.
 constexpr int TITLE_SETTINGS_CLOSED_Y = -250;
 // The menu click sound's effect slot.

@@ -91,12 +91,8 @@ inline void WatchPass() {
 inline TInputEvent Press(int key) { return {0, INPUT_KEY_DOWN, key, 0, 0, 0}; }
 inline TInputEvent Release(int key) { return {0, INPUT_KEY_UP, key, 0, 0, 0}; }
 
-inline constexpr int KEY_Z = 90;
 inline constexpr int KEY_W = 87;
 inline constexpr int KEY_S = 83;
-inline constexpr int KEY_1 = 49;
-inline constexpr int KEY_2 = 50;
-inline constexpr int KEY_3 = 51;
 
 class TitleWorld : public FrameWorld {
 protected:
