@@ -297,8 +297,12 @@ void OnlineTabContent(int panelX, int panelWidth, const OnlineFilter& filter) {
 void OnlineAfterTabs(int panelX, int panelWidth, const OnlineFilter& filter, bool tabShown) {
     if (!Online.LoggedIn) return;
     SetColourAlpha(255, 255, 255);
-    DrawScoreTable(ScoreFile.OnlineScores, panelX, panelWidth, -(filter.difficulty + 1), filter.level, filter.flags,
-                   tabShown ? 1 : 0);
+    const int mode = -(filter.difficulty + 1);
+    RankScores(ScoreFile.OnlineScores, mode, filter.level, filter.flags);
+    if (tabShown) {
+        DrawScoreTable(ScoreFile.OnlineScores, panelX, panelWidth, mode, filter.level, filter.flags);
+        PruneShownScores(ScoreFile.OnlineScores, mode, filter.level, filter.flags);
+    }
     if (Online.RefreshState != REFRESH_REQUESTED) return;
     std::erase_if(ScoreFile.OnlineScores, [&filter](const Scores& record) { return IsOnlineFilter(record, filter); });
     Online.RefreshState = REFRESH_FETCH_DUE;

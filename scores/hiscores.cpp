@@ -1,6 +1,6 @@
 // The hiscore screen over a list of score records: ranking into the 25-row
-// table (every call, so the best local run is known even while hidden), and
-// while shown the history graph, the table rows, the chosen run's details
+// table (on every pass of the title, so the best local run is known even
+// while hidden), the history graph, the table rows, the chosen run's details
 // with its badges, and the pruning of old runs that rank nowhere.
 #include "scores/hiscores.h"
 
@@ -69,22 +69,15 @@ RunTable BestRuns(const std::vector<Scores>& list, const std::vector<size_t>& ru
     return table;
 }
 
-// Fills Hiscores.TopTable with the matching runs' indices, best first.
-// Returns maxScore, the graph's full height, never 0. It keeps all 64 bits:
-// cut to 32 bits, a score of 2^31 or more (the table shows 12 digits) would
-// turn it negative or 0 and throw every point of the graph off its area.
-int64_t RankRecords(const std::vector<Scores>& list, int mode, int level, int flags) {
-    std::vector<size_t> runs;
+// The graph's full height: the best matching score, never 0. It keeps all
+// 64 bits: cut to 32 bits, a score of 2^31 or more (the table shows 12
+// digits) would turn it negative or 0 and throw every point of the graph off
+// its area.
+int64_t GraphMaxScore(const std::vector<Scores>& list, int mode, int level, int flags) {
     int64_t maxScore = 0;
-    for (size_t i = 0; i < list.size(); i++) {
-        const Scores& r = list[i];
-        if (!Matches(r, mode, level, flags)) continue;
-        if (r.Score > maxScore) maxScore = r.Score;
-        runs.push_back(i);
-    }
-    Hiscores.TopTable = BestRuns(list, runs);
-    if (maxScore == 0) maxScore = 1;
-    return maxScore;
+    for (const Scores& r : list)
+        if (Matches(r, mode, level, flags) && r.Score > maxScore) maxScore = r.Score;
+    return maxScore == 0 ? 1 : maxScore;
 }
 
 bool InTopTable(int index) {
@@ -95,10 +88,8 @@ bool InTopTable(int index) {
 
 float F(int64_t value) { return static_cast<float>(value); }
 
-// Draws the panel and the history graph; marks the runs to prune and
-// returns the chosen run's index (or NO_RECORD).
-int DrawGraph(const std::vector<Scores>& list, std::vector<bool>& doomed, int x, int w, int mode, int level,
-              int flags, int64_t maxScore) {
+// Draws the panel and the history graph; returns the chosen run's index (or NO_RECORD).
+int DrawGraph(const std::vector<Scores>& list, int x, int w, int mode, int level, int flags, int64_t maxScore) {
     const int W = Display.VirtualWidth;
     const int H = Display.VirtualHeight;
     SetZoom(1);
@@ -119,7 +110,6 @@ int DrawGraph(const std::vector<Scores>& list, std::vector<bool>& doomed, int x,
         if (!Matches(r, mode, level, flags)) continue;
         count++;
         if (count == Hiscores.SelectionIndex && selected == NO_RECORD) selected = static_cast<int>(i);
-        doomed[i] = count > HISCORE_KEPT_RUNS && !InTopTable(static_cast<int>(i));
         if (gx <= x + 1) continue;
 
         const int64_t s = GraphHeight(r.Score, maxScore);
@@ -187,24 +177,6 @@ void DrawDetails(const Scores& r, int x, int w, int mode) {
     SetZoom(1);
 }
 
-// Removes the marked runs and renumbers the table's indices to match.
-void PruneRecords(std::vector<Scores>& list, const std::vector<bool>& doomed) {
-    bool anyDoomed = false;
-    for (bool d : doomed) anyDoomed = anyDoomed || d;
-    if (!anyDoomed) return;
-    std::vector<int> newIndex(list.size(), NO_RECORD);
-    std::vector<Scores> kept;
-    kept.reserve(list.size());
-    for (size_t i = 0; i < list.size(); i++) {
-        if (doomed[i]) continue;
-        newIndex[i] = static_cast<int>(kept.size());
-        kept.push_back(std::move(list[i]));
-    }
-    list = std::move(kept);
-    for (int& held : Hiscores.TopTable)
-        if (held != NO_RECORD) held = newIndex[static_cast<size_t>(held)];
-}
-
 }  // namespace
 
 std::vector<bool> ScoresToPrune(const std::vector<Scores>& list) {
@@ -232,28 +204,25 @@ void PruneScores(std::vector<Scores>& list) {
     list.resize(kept);
 }
 
-int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible) {
-    const bool shown = visible != 0;
+int RankScores(const std::vector<Scores>& list, int mode, int level, int flags) {
+    std::vector<size_t> runs;
+    for (size_t i = 0; i < list.size(); i++)
+        if (Matches(list[i], mode, level, flags)) runs.push_back(i);
+    Hiscores.TopTable = BestRuns(list, runs);
+    const int best = Hiscores.TopTable[1];
+    if (best == NO_RECORD) return 0;
+    if (mode >= 0) Hiscores.BestRecord = list[static_cast<size_t>(best)];
+    return static_cast<int>(Low32(list[static_cast<size_t>(best)].Score));
+}
+
+void DrawScoreTable(const std::vector<Scores>& list, int x, int width, int mode, int level, int flags) {
     const int H = Display.VirtualHeight;
-    const int64_t maxScore = RankRecords(list, mode, level, flags);
-
-    int selected = NO_RECORD;
-    std::vector<bool> doomed(list.size(), false);
-    if (shown) selected = DrawGraph(list, doomed, x, width, mode, level, flags, maxScore);
-
-    int result = 0;
-    bool first = true;
-    if (shown) SetDrawFont(Assets.Fonts[FONT_SMALL]);
+    int selected = DrawGraph(list, x, width, mode, level, flags, GraphMaxScore(list, mode, level, flags));
+    SetDrawFont(Assets.Fonts[FONT_SMALL]);
     for (int i = 1; i <= HISCORE_TABLE_ROWS; i++) {
         const int held = Hiscores.TopTable[static_cast<size_t>(i)];
         if (held == NO_RECORD) continue;
         const Scores& r = list[static_cast<size_t>(held)];
-        if (first) {
-            first = false;
-            result = static_cast<int>(Low32(r.Score));
-            if (mode >= 0) Hiscores.BestRecord = r;
-        }
-        if (!shown) continue;
         const int y = H - 589 + 17 * (i - 1);
         if (i == Hiscores.SelectionIndex - HISCORE_ROW_CHOICE && selected == NO_RECORD) selected = held;
         SetColourAlpha(255, 255, 255, 1);
@@ -268,14 +237,28 @@ int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int le
             DrawRect(F(x + 9), F(y), F(width), 17);
         }
     }
-
-    if (!shown) return result;
     if (selected != NO_RECORD) {
         Hiscores.SelectedRecord = list[static_cast<size_t>(selected)];
         DrawDetails(*Hiscores.SelectedRecord, x, width, mode);
     } else {
         Hiscores.SelectedRecord.reset();
     }
-    PruneRecords(list, doomed);
-    return result;
+}
+
+void PruneShownScores(std::vector<Scores>& list, int mode, int level, int flags) {
+    std::vector<int> newIndex(list.size(), NO_RECORD);
+    std::vector<Scores> kept;
+    kept.reserve(list.size());
+    int count = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (Matches(list[i], mode, level, flags) && ++count > HISCORE_KEPT_RUNS && !InTopTable(static_cast<int>(i)))
+            continue;
+        newIndex[i] = static_cast<int>(kept.size());
+        kept.push_back(std::move(list[i]));
+    }
+    const bool pruned = kept.size() != list.size();
+    list = std::move(kept);
+    if (!pruned) return;
+    for (int& held : Hiscores.TopTable)
+        if (held != NO_RECORD) held = newIndex[static_cast<size_t>(held)];
 }

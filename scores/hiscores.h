@@ -1,7 +1,8 @@
 // The hiscore screen: ranks a list of score records for one difficulty into
-// the 25-row table, and while shown draws the history graph along the bottom
-// of the screen, the table in the title screen's panel and the details of the
-// chosen run, and prunes the list to its 50 newest runs plus its 25 best.
+// the 25-row table, draws the history graph along the bottom of the screen,
+// the table in the title screen's panel and the details of the chosen run,
+// and prunes a shown list to its 50 newest runs plus its 25 best. Each is an
+// operation of its own; the screens call them in that order.
 #pragma once
 
 #include "scores/score_file.h"
@@ -45,10 +46,18 @@ struct HiscoreState {
 
 extern HiscoreState Hiscores;
 
-// Ranks `list` for the filter, and when `visible` is non-zero draws the graph,
-// table and details and prunes the list. Returns the low 32 bits of the best
+// Ranks `list` for the filter into TopTable; for a local filter (mode 0 or
+// more) its best run becomes BestRecord. Returns the low 32 bits of the best
 // matching Score, 0 when none matches.
-int DrawScoreTable(std::vector<Scores>& list, int x, int width, int mode, int level, int flags, int visible);
+int RankScores(const std::vector<Scores>& list, int mode, int level, int flags);
+
+// Draws the history graph, the rows of the last ranking of `list` and the
+// chosen run's details; changes nothing but the choice and the graph's scroll.
+void DrawScoreTable(const std::vector<Scores>& list, int x, int width, int mode, int level, int flags);
+
+// Removes from `list` the filter's runs past its 50 newest that the last
+// ranking left out of the table, and renumbers TopTable to match.
+void PruneShownScores(std::vector<Scores>& list, int mode, int level, int flags);
 
 // The runs of a newest-first list that the shown table of their own filter
 // would prune: every filter keeps its 50 newest runs and its 25 best.

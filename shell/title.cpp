@@ -256,10 +256,15 @@ void TitleScreen() {
         DrawPanel();
         ChooseTab();
 
-        // Ranked on every pass, whichever tab is shown: the ranking keeps the best record current.
+        // Ranked on every pass, whichever tab is shown: the ranking keeps the
+        // best record current for the online submission.
         SetColourAlpha(255, 255, 255);
-        DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Title.Difficulty, Title.CurrentLevel,
-                       Title.CurrentGameFlags, Title.Tab == TITLE_TAB_HISCORES ? 1 : 0);
+        RankScores(ScoreFile.LocalScores, Title.Difficulty, Title.CurrentLevel, Title.CurrentGameFlags);
+        if (Title.Tab == TITLE_TAB_HISCORES) {
+            DrawScoreTable(ScoreFile.LocalScores, Title.PanelX, Title.PanelWidth, Title.Difficulty, Title.CurrentLevel,
+                           Title.CurrentGameFlags);
+            PruneShownScores(ScoreFile.LocalScores, Title.Difficulty, Title.CurrentLevel, Title.CurrentGameFlags);
+        }
 
         DrawTabContent();
         OnlineAfterTabs(Title.PanelX, Title.PanelWidth, ShownFilter(), Title.Tab == TITLE_TAB_ONLINE);

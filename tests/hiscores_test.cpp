@@ -35,8 +35,14 @@ protected:
         Hiscores = HiscoreState{};
         FrameWorld::TearDown();
     }
+    // One pass of a screen showing the list, as the title screen makes it.
     int Draw(std::vector<Scores>& list, int mode, int visible) {
-        return DrawScoreTable(list, PANEL_X, PANEL_W, mode, 0, 0, visible);
+        const int best = RankScores(list, mode, 0, 0);
+        if (visible != 0) {
+            DrawScoreTable(list, PANEL_X, PANEL_W, mode, 0, 0);
+            PruneShownScores(list, mode, 0, 0);
+        }
+        return best;
     }
     // The scores of the table's rows, best first.
     std::vector<int64_t> RankedScores(const std::vector<Scores>& list) const {
