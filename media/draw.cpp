@@ -10,6 +10,13 @@
 
 namespace {
 
+// Hands quads to the renderer; on the headless back end they also cost their
+// virtual time.
+void RenderQuads(int texture, int blend, const TVertex* corners, int quadCount) {
+    if (Media.headless) Media.pendingCostUs += Media.quadCostUs * quadCount;
+    Media.render->DrawQuads(texture, blend, corners, quadCount);
+}
+
 constexpr double PI = 3.14159265358979323846;
 
 uint8_t AlphaByte() {
@@ -81,7 +88,7 @@ void EmitQuad(int texture, float x, float y, float u0, float v0, float u1, float
         Corner(x, y, u1, v1, s1, t1, wx, wy, alpha),
         Corner(x, y, u0, v1, s0, t1, wx, wy, alpha),
     };
-    Media.render->DrawQuads(texture, Media.blendMode, q, 1);
+    RenderQuads(texture, Media.blendMode, q, 1);
 }
 
 void SetColor(int r, int g, int b) {
@@ -144,7 +151,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
         Corner(x1, y1, dx - nx, dy - ny, 1, 1, wx, wy, alpha),
         Corner(x1, y1, -nx, -ny, 0, 1, wx, wy, alpha),
     };
-    Media.render->DrawQuads(0, Media.blendMode, q, 1);
+    RenderQuads(0, Media.blendMode, q, 1);
 }
 
 void DrawOval(float x, float y, float w, float h) {
@@ -168,7 +175,7 @@ void DrawOval(float x, float y, float w, float h) {
         // A triangle is a quad whose last two corners meet.
         quads.insert(quads.end(), {centre, p0, p1, p1});
     }
-    Media.render->DrawQuads(0, Media.blendMode, quads.data(), segments);
+    RenderQuads(0, Media.blendMode, quads.data(), segments);
 }
 
 namespace {
@@ -256,7 +263,7 @@ void EmitOutline(const TImage& img, const TCellOutline& outline, float x, float 
             }
         }
     }
-    Media.render->DrawQuads(img.texture, Media.blendMode, quads.data(), quadCount);
+    RenderQuads(img.texture, Media.blendMode, quads.data(), quadCount);
 }
 
 }  // namespace

@@ -153,6 +153,10 @@ const TGlyph& GlyphOf(const FontView& view, unsigned char code) {
 }  // namespace
 
 void DrawTextAt(const std::string& text, float x, float y) {
+    if (Media.keepTexts)
+        Media.texts.push_back({text, static_cast<int>(x), static_cast<int>(y), Media.imageFont, Media.colorRed,
+                               Media.colorGreen, Media.colorBlue, Media.colorAlpha, Media.flipCount,
+                               static_cast<int>(Millis())});
     if (!Media.render || text.empty()) return;
     FontView view = CurrentFont();
     if (!view.glyphs) view.atlas = BuiltinFontAtlas();

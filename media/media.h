@@ -131,6 +131,27 @@ struct TTimedInput {
     TInputEvent event;
 };
 
+// One text drawn while the headless back end keeps them: where, in which
+// font and colour, in which frame (FlipCount) and at which virtual time.
+struct THeadlessText {
+    std::string text;
+    int x = 0;
+    int y = 0;
+    int font = 0;
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    float alpha = 0;
+    int flip = 0;
+    int ms = 0;
+};
+
+// What ExitProgram throws on the headless back end, so a test sees the
+// program end and goes on.
+struct THeadlessExit {
+    int status = 0;
+};
+
 // A joystick the headless platform pretends is plugged in.
 struct THeadlessJoystick {
     std::string name;
@@ -428,5 +449,10 @@ void ScriptInputByClock(const std::vector<TTimedInput>& events);  // delivered b
 // OpenReplacement). Only on the headless back end; ResetMedia clears them.
 void SetHeadlessFileFaults(const std::vector<std::string>& unreadable, const std::vector<std::string>& unwritable);
 int FlipCount();  // Flips since the media layer was reset
+void KeepHeadlessTexts(bool keep);  // from now on keep (or stop keeping) every text drawn; ResetMedia stops and forgets
+const std::vector<THeadlessText>& HeadlessTexts();  // the texts kept, in drawing order
+void ClearHeadlessTexts();  // forgets the texts kept
+void SetHeadlessFlipWatch(void (*watch)());  // called at the end of every Flip; ResetMedia puts back the one that does nothing
+void SetHeadlessQuadCost(double microseconds);  // virtual time each quad drawn costs, charged at the next Flip
 const std::vector<TAudioRecord>& AudioRecords();  // what the recording driver kept
 void ClearAudioRecords();  // forgets the records

@@ -185,6 +185,8 @@ struct TJoystick {
     void* device = nullptr;  // platform handle
 };
 
+inline void NoFlipWatch() {}
+
 struct MediaState {
     const TPlatformDriver* platform = &SdlPlatformDriver;
     bool platformReady = false;
@@ -261,6 +263,14 @@ struct MediaState {
 
     // Headless back end
     uint32_t virtualClock = 0;
+    // What tests watch on the headless back end: the texts drawn (while
+    // kept), a call at the end of every Flip, and the virtual time a quad
+    // costs with the cost of this frame's quads so far.
+    bool keepTexts = false;
+    std::vector<THeadlessText> texts;
+    void (*flipWatch)() = NoFlipWatch;
+    double quadCostUs = 0;
+    double pendingCostUs = 0;
     int clockYear = 2026, clockMonth = 1, clockDay = 1;
     int clockHour = 12, clockMinute = 0, clockSecond = 0;
     std::vector<TGraphicsMode> headlessModes;

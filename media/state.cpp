@@ -52,6 +52,16 @@ void ResetMedia() {
 
 void SetHeadlessClock(uint32_t ms) { Media.virtualClock = ms; }
 
+void KeepHeadlessTexts(bool keep) { Media.keepTexts = keep; }
+
+const std::vector<THeadlessText>& HeadlessTexts() { return Media.texts; }
+
+void ClearHeadlessTexts() { Media.texts.clear(); }
+
+void SetHeadlessFlipWatch(void (*watch)()) { Media.flipWatch = watch ? watch : NoFlipWatch; }
+
+void SetHeadlessQuadCost(double microseconds) { Media.quadCostUs = microseconds; }
+
 void SetHeadlessDateTime(int year, int month, int day, int hour, int minute, int second) {
     Media.clockYear = year;
     Media.clockMonth = month;
