@@ -277,6 +277,17 @@ TEST_F(OnlineTab, ALoginKeepsTheFirstNineteenMessageLines) {
     EXPECT_EQ(Online.MotdLines[19], "line 19");
 }
 
+// A line of blanks or control bytes is a spacer, kept empty and drawn as
+// nothing; only a line that arrives empty ends the message.
+TEST_F(OnlineTab, ABlankLookingMessageLineIsASpacerAndAnEmptyOneEndsTheMessage) {
+    const char answer[] = "Welcome!|first\n \x01\0\r\nthird\n\nafter the end";
+    ReadLoginAnswer(std::string(answer, sizeof answer - 1));
+    ASSERT_EQ(Online.MotdCount, 3);
+    EXPECT_EQ(Online.MotdLines[1], "first");
+    EXPECT_EQ(Online.MotdLines[2], "");
+    EXPECT_EQ(Online.MotdLines[3], "third");
+}
+
 TEST_F(OnlineTab, AnUnreachableServerFailsTheLoginAndTheFetchReadsNothing) {
     Online.ServerPort = LoopbackPeer::ClosedPort();
     AttemptLogin();
