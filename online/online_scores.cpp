@@ -174,9 +174,14 @@ void LoginForm(int x) {
     SetColourAlpha(255, 180, 0);
     if (MouseOver(x + LOGIN_BOX.dx, height - LOGIN_BOX.up, LOGIN_BOX.width, LOGIN_BOX.height)) {
         SetColourAlpha(0, 255, 255);
-        // The attempt repeats on every pass while the button stays held.
-        if (MouseIsDown(1)) AttemptLogin();
+        // One attempt per press: a held button would send a login every pass
+        // and, with a mistyped password, lock the name out on the server.
+        if (MouseIsDown(1) && !Online.LoginLatch) {
+            Online.LoginLatch = true;
+            AttemptLogin();
+        }
     }
+    if (!MouseIsDown(1)) Online.LoginLatch = false;
     PrintText(x + 70, height - LOGIN_BOX.up, "Login", 0, 0);
 
     // Presses are taken once: Tab in the name field moves on and stops there.

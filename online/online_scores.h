@@ -39,6 +39,9 @@ struct OnlineState {
     int SubmissionCount = 0;
     // Login.ActiveField as the form last saw it; a change clicks.
     int PreviousFocus = 0;
+    // Mouse button 1 has not been let go since it pressed Login: one press
+    // sends one login, however many passes it is held.
+    bool LoginLatch = false;
 };
 
 extern OnlineState Online;

@@ -95,11 +95,11 @@ protected:
         Log.afterPass[1] = {Press(KEY_2)};
         Log.afterPass[2] = {Release(KEY_2)};
     }
-    // A click at a point after pass `pass`, let go one pass later.
-    void ClickAfter(int pass, const TInputEvent& at) {
+    // A click at a point after pass `pass`, let go `held` passes later.
+    void ClickAfter(int pass, const TInputEvent& at, int held = 1) {
         Log.afterPass[pass].push_back(at);
         Log.afterPass[pass + 1].push_back(ButtonDown());
-        Log.afterPass[pass + 2].push_back(ButtonUp());
+        Log.afterPass[pass + 1 + held].push_back(ButtonUp());
     }
     // A local run on Easy, so there is a best record to submit.
     static void AddLocalRun(int score) {
@@ -169,14 +169,14 @@ TEST_F(OnlineTab, TheFormNamesAShortFieldAndSendsNothingForIt) {
         service.login = Page(c.login);
         const size_t before = peer.Requests().size();
         ShowOnlineTab();
-        ClickAfter(40, AT_LOGIN);
-        RunTitle(50);
+        // Held for 30 passes: one press is one login.
+        ClickAfter(40, AT_LOGIN, 30);
+        RunTitle(75);
         EXPECT_FALSE(Online.LoggedIn);
         EXPECT_TRUE(Online.LoginFailed);
         ASSERT_FALSE(Texts(c.error).empty());
         EXPECT_EQ(Texts(c.error).back().r, 255);
         EXPECT_EQ(Texts(c.error).back().g, 0);
-        // The attempt repeats on every pass the button is held: one pass here.
         EXPECT_EQ(peer.Requests().size() - before, c.requests);
     }
 }
