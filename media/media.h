@@ -313,6 +313,7 @@ bool FlushStream(int stream, bool toDisk = true);  // writes buffered data, and 
 int PathKind(const std::string& path);  // 0 none, 1 file, 2 directory
 bool RemoveFile(const std::string& path);  // true when removed
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
+bool CopyFile(const std::string& from, const std::string& to);  // byte for byte through a replacement; false, and `to` as it was, on any failure
 bool ChangeDirectory(const std::string& path);  // false leaves the folder as it was
 std::string CurrentDirectory();  // with a trailing slash
 bool MakeDirectory(const std::string& path);  // true when it exists afterwards
