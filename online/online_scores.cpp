@@ -1,7 +1,9 @@
 // The online score service and the title screen's Online tab. Every request
 // opens one connection to the server named on the command line, sends one
 // GET and reads the answer until the server closes; the media layer bounds
-// every wait. The tab logs in, shows the service's message lines, fetches the
+// every wait, and a refresh's two requests share one budget. A request that
+// got no answer is logged with its reason and never read as a wrong
+// password. The tab logs in, shows the service's message lines, fetches the
 // shown difficulty's table and submits the player's best local run for it
 // when that run would enter the table: at most one submission per fetch.
 #include "online/online_scores.h"
