@@ -1,7 +1,10 @@
 // Fuzz target for what the score server answers: any bytes as a response,
 // cut to its body and read as a table file and as a login answer. Checks
 // that a table gives at most 30 runs, each an online run (negative mode,
-// no negative field), and that a login keeps at most 19 message lines.
+// no negative field), and that a login keeps at most 19 message lines, each
+// trimmed. A line of blanks or control bytes is a spacer the tab leaves
+// empty, so a kept line may be empty; only an empty line as it arrived ends
+// the message.
 #include "media/media.h"
 #include "online/online_scores.h"
 #include "scores/login.h"
@@ -44,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(Online.MotdCount >= 0 && Online.MotdCount <= ONLINE_MOTD_MAX, "too many message lines");
         Require(Online.LoggedIn == !Online.LoginFailed, "logged in and failed at once");
         for (int i = 1; i <= Online.MotdCount; i++)
-            Require(!Online.MotdLines[static_cast<size_t>(i)].empty(), "an empty message line kept");
+            Require(Trim(Online.MotdLines[static_cast<size_t>(i)]) == Online.MotdLines[static_cast<size_t>(i)],
+                    "a message line kept untrimmed");
     }
     return 0;
 }

@@ -252,6 +252,30 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return UsablePath(from) && UsablePath(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool CopyFile(const std::string& from, const std::string& to) {
+    const int source = OpenRead(from);
+    if (source == 0) return false;
+    const int target = OpenReplacement(to);
+    bool copied = target != 0;
+    FILE* in = StreamAt(source)->file;
+    char chunk[16384];
+    while (copied) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, in);
+        if (got > 0 && std::fwrite(chunk, 1, got, StreamAt(target)->file) != got) copied = false;
+        if (got < sizeof chunk) {
+            if (std::ferror(in) != 0) copied = false;
+            break;
+        }
+    }
+    CloseStream(source);
+    // A copy cut short is never put in place: closing it uncommitted removes it.
+    if (!copied) {
+        CloseStream(target);
+        return false;
+    }
+    return CommitReplacement(target);
+}
+
 bool ChangeDirectory(const std::string& path) { return UsablePath(path) && chdir(path.c_str()) == 0; }
 
 std::string CurrentDirectory() {

@@ -344,6 +344,7 @@ bool FlushStream(int stream, bool toDisk = true);  // writes buffered data, and 
 int PathKind(const std::string& path);  // 0 none, 1 file, 2 directory
 bool RemoveFile(const std::string& path);  // true when removed
 bool RenameFile(const std::string& from, const std::string& to);  // atomic replace
+bool CopyFile(const std::string& from, const std::string& to);  // byte for byte through a replacement; false, and `to` as it was, on any failure
 bool ChangeDirectory(const std::string& path);  // false leaves the folder as it was
 std::string CurrentDirectory();  // with a trailing slash
 bool MakeDirectory(const std::string& path);  // true when it exists afterwards
@@ -357,7 +358,9 @@ std::string UserDataFolder(const std::string& program);  // the user's folder fo
 
 // How long a connection may take. A server that never answers, stalls or
 // sends without end must not hold the program: past a bound the stream ends
-// as if the peer had closed it, keeping what arrived.
+// as if the peer had closed it, keeping what arrived, and SocketFailure says
+// why. While a connection waits, the window keeps answering the desktop
+// (nothing is drawn; input waits for the next pump).
 struct TNetLimits {
     int connectMs = 5000;   // to connect
     int idleMs = 10000;     // without a byte, reading or writing
@@ -366,6 +369,12 @@ struct TNetLimits {
 };
 void SetNetLimits(const TNetLimits& limits);
 TNetLimits NetLimits();
+// Requests that must end within one bound together (the table's fetch and
+// the submission after it): from BeginNetBudget to EndNetBudget every
+// connection ends by the budget's end as well as by its own bounds, and none
+// is tried once the budget is spent.
+void BeginNetBudget(int totalMs);
+void EndNetBudget();
 // Sockets are handles too (0 none); a handle is never reused in a run.
 int OpenSocket();  // a new TCP socket, or 0
 uint32_t ResolveHost(const std::string& host);  // the first IPv4 address, as a number (127.0.0.1 = 0x7F000001); 0 when unknown
@@ -375,6 +384,10 @@ bool ConnectSocket(int socket, uint32_t address, int port);  // false when refus
 // ReadLine keeps zero bytes (only LF ends a line; CR is dropped).
 int SocketStream(int socket);  // stream or 0
 void CloseSocket(int socket);  // harmless after the stream has closed it
+// Why the socket's connection failed or its stream was cut short: "" while
+// nothing went wrong (a peer that closed after its answer included), else
+// "connection refused", "no byte for 10000 ms", "out of time", ...
+std::string SocketFailure(int socket);
 
 // ---------------------------------------------------------------------------
 // Time

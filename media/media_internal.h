@@ -34,6 +34,11 @@ struct TPlatformDriver {
     bool (*DisplayReady)();
     // The window's icon (Media.windowIcon), kept across reopenings.
     void (*SetIcon)();
+    // Answers the desktop while the program waits without drawing (on the
+    // network): the window system's own traffic is handled, so the window is
+    // never marked as not responding, and input waits in the platform's
+    // queue for the next PumpEvents, in order.
+    void (*KeepAnswering)();
 };
 
 extern const TPlatformDriver SdlPlatformDriver;
@@ -170,10 +175,12 @@ struct TStream {
     uint64_t deadlineMs = 0;
 };
 
-// An open socket: its descriptor and the real time it was made.
+// An open socket: its descriptor, the real time it was made, and why its
+// connection or stream failed ("" while nothing went wrong).
 struct TSocket {
     int fd = -1;
     uint64_t createdMs = 0;
+    std::string failure;
 };
 
 struct TJoystick {
@@ -238,6 +245,10 @@ struct MediaState {
     std::map<int, TSocket> sockets{};
     int lastSocketHandle = 0;
     TNetLimits netLimits{};
+    // The real time a shared budget of connections ends at; 0 for none.
+    uint64_t netBudgetEndMs = 0;
+    // How often a network wait has let the desktop hear from the window.
+    int netWaitPumps = 0;
     int builtinFontAtlas = 0;
 
     // Input

@@ -56,6 +56,9 @@ bool HeadlessDisplayReady() { return true; }
 
 void HeadlessSetIcon() {}
 
+// Nothing to answer: a wait on the network leaves the scripted input as it is.
+void HeadlessKeepAnswering() {}
+
 void HeadlessOpenJoysticks() {
     Media.joy.clear();
     for (const THeadlessJoystick& h : Media.headlessJoysticks) {
@@ -71,5 +74,5 @@ void HeadlessOpenJoysticks() {
 const TPlatformDriver HeadlessPlatformDriver = {
     "Headless", HeadlessInit, HeadlessQuit, HeadlessTicks, HeadlessSleep, HeadlessLocalTime,
     HeadlessPumpEvents, HeadlessDisplayModes, HeadlessShowPointer, HeadlessWarpPointer,
-    HeadlessSetTitle, HeadlessOpenJoysticks, HeadlessDisplayReady, HeadlessSetIcon,
+    HeadlessSetTitle, HeadlessOpenJoysticks, HeadlessDisplayReady, HeadlessSetIcon, HeadlessKeepAnswering,
 };

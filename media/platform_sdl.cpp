@@ -236,6 +236,12 @@ bool SdlDisplayReady() {
     return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+// SDL answers the window manager's pings while it pumps; the events stay in
+// its queue until SdlPumpEvents takes them.
+void SdlKeepAnswering() {
+    if (Sdl.videoReady) SDL_PumpEvents();
+}
+
 void SdlSetIcon() {
     const TPixmap& icon = Media.windowIcon;
     if (!Sdl.window || icon.width <= 0 || icon.height <= 0) return;
@@ -275,7 +281,7 @@ void SdlOpenJoysticks() {
 const TPlatformDriver SdlPlatformDriver = {
     "SDL", SdlInit, SdlQuit, SdlTicks, SdlSleep, SdlLocalTime, SdlPumpEvents,
     SdlDisplayModes, SdlShowPointer, SdlWarpPointer, SdlSetTitle, SdlOpenJoysticks,
-    SdlDisplayReady, SdlSetIcon,
+    SdlDisplayReady, SdlSetIcon, SdlKeepAnswering,
 };
 
 void* PlatformCreateWindow(int width, int height, int depth, int hertz, bool opengl) {

@@ -1,12 +1,14 @@
 // The HTTP/1.0 client. Requests are sent with one WriteLine each, so the
 // request and header lines end in LF and the whole request in LF CR LF; the
 // score server reads that form. The media layer's socket streams bound every
-// wait, so a silent or endless server ends the response instead of the game.
+// wait, so a silent or endless server ends the response instead of the game,
+// and the client keeps the reason a request got no answer.
 #include "online/http_client.h"
 
 #include "media/media.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -31,8 +33,21 @@ Thttp::~Thttp() { Close(); }
 int Thttp::Open(const std::string& hostName, int autoCloseAfter) {
     // A connection still open from an earlier Open goes first, stream and all.
     Close();
+    failure.clear();
     sock = OpenSocket();
-    if (sock == 0 || !ConnectSocket(sock, ResolveHost(hostName), port)) return 0;
+    if (sock == 0) {
+        failure = "no socket";
+        return 0;
+    }
+    const uint32_t address = ResolveHost(hostName);
+    if (address == 0) {
+        failure = "unknown host";
+        return 0;
+    }
+    if (!ConnectSocket(sock, address, port)) {
+        failure = SocketFailure(sock);
+        return 0;
+    }
     host = hostName;
     stream = SocketStream(sock);
     autoClose = autoCloseAfter;
@@ -42,6 +57,10 @@ int Thttp::Open(const std::string& hostName, int autoCloseAfter) {
 std::string Thttp::ReadResponse() {
     std::string response;
     while (!Eof(stream)) response += ReadLine(stream) + "\n";
+    // Asked before a close forgets it: a connection cut short, or an answer
+    // that is no HTTP answer at all, is no answer.
+    failure = SocketFailure(sock);
+    if (failure.empty() && response.rfind("HTTP/", 0) != 0) failure = "no HTTP answer";
     if (autoClose == 1) Close();
     if (!response.empty()) response.pop_back();
     return response;

@@ -14,6 +14,10 @@ struct Thttp {
     std::string agent = "TarnThttp/1.0";
     int autoClose = 0;  // 1: Get and Post close the connection after the response
     int port = 80;
+    // Why the last Open or request got no answer: "" when it got one, else
+    // "unknown host", "Connection refused", "no byte for 10000 ms", "out of
+    // time", "no HTTP answer" (nothing, or something else, came back), ...
+    std::string failure;
 
     Thttp() = default;
     Thttp(const Thttp&) = delete;
@@ -21,7 +25,8 @@ struct Thttp {
     ~Thttp();
 
     // 1 when connected to host on `port`, 0 when the host is unknown or the
-    // connection refused (then nothing may be sent; only Close is called).
+    // connection refused or out of time (then nothing may be sent; only
+    // Close is called), with the reason in `failure`.
     int Open(const std::string& hostName, int autoCloseAfter);
     // The response with its line ends turned into single LFs, without the last.
     std::string Get(const std::string& url);

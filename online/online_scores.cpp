@@ -1,7 +1,9 @@
 // The online score service and the title screen's Online tab. Every request
 // opens one connection to the server named on the command line, sends one
 // GET and reads the answer until the server closes; the media layer bounds
-// every wait. The tab logs in, shows the service's message lines, fetches the
+// every wait, and a refresh's two requests share one budget. A request that
+// got no answer is logged with its reason and never read as a wrong
+// password. The tab logs in, shows the service's message lines, fetches the
 // shown difficulty's table and submits the player's best local run for it
 // when that run would enter the table: at most one submission per fetch.
 #include "online/online_scores.h"
@@ -31,6 +33,7 @@ namespace {
 // Characters the service's requests cannot carry.
 constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
 constexpr const char* WRONG_PASSWORD = "WRONG PASSWORD";
+constexpr const char* NO_ANSWER = "No answer from the score server";
 
 // The login form's field rectangles, relative to the panel's x and the
 // virtual height: x offset, distance above the bottom, width, height.
@@ -51,14 +54,19 @@ bool CredentialsTooShort() {
            static_cast<int>(Login.UserPassword.size()) < ONLINE_MIN_CREDENTIAL;
 }
 
-// One request: a connection to the server, one GET, its body.
-std::string Request(const std::string& path) {
+// One request: a connection to the server, one GET, its body. A request that
+// got no answer gives no body, and the log says which request and why.
+std::string Request(const std::string& path, const std::string& what) {
     Thttp http;
     http.port = Online.ServerPort;
     std::string response;
     if (http.Open(Online.ServerHost, 0) == 1) response = http.Get(path);
     http.Close();
-    return ResponseBody(response);
+    Online.RequestFailure = http.failure;
+    if (http.failure.empty()) return ResponseBody(response);
+    LogLine("\tNo answer from the score server " + Online.ServerHost + ":" + std::to_string(Online.ServerPort) +
+            " to the " + what + " : " + http.failure);
+    return "";
 }
 
 std::string Upper(std::string text) {
@@ -74,7 +82,7 @@ bool IsOnlineFilter(const Scores& record, const OnlineFilter& filter) {
 void SubmitBest() {
     Online.SubmissionCount++;
     SubmitScore(SubmissionInput(*Hiscores.BestRecord));
-    LogLine("\tBest run sent : " + std::to_string(Hiscores.BestRecord->Score));
+    if (Online.RequestFailure.empty()) LogLine("\tBest run sent : " + std::to_string(Hiscores.BestRecord->Score));
 }
 
 // Fetches the shown difficulty's table into OnlineScores, and submits the
@@ -82,6 +90,9 @@ void SubmitBest() {
 // as one of the table's runs, the table is not full, or there is no table yet.
 void FetchOnlineTable(const OnlineFilter& filter) {
     PlaySound(ONLINE_SOUND, 0.5f, 1, 0);
+    // The fetch and the submission after it hold the game together no longer
+    // than one request may on its own.
+    BeginNetBudget(NetLimits().totalMs);
     const int64_t n = TableNumber(filter.difficulty, filter.level, filter.flags);
     const std::string body = FetchTable(std::to_string(n));
     if (Upper(body).find("<HEAD>") != std::string::npos) {
@@ -101,6 +112,7 @@ void FetchOnlineTable(const OnlineFilter& filter) {
         SortScores(ScoreFile.OnlineScores);
         LogLine("\tOnline table " + std::to_string(n) + " : " + std::to_string(records.size()) + " runs");
     }
+    EndNetBudget();
     PlaySound(ONLINE_SOUND, 1, 1, 0);
     Online.RefreshState = REFRESH_FETCHED;
 }
@@ -158,6 +170,7 @@ void LoginForm(int x) {
         SetColourAlpha(255, 0, 0);
         const char* error = static_cast<int>(Login.UserName.size()) < ONLINE_MIN_CREDENTIAL       ? "USERNAME TOO SHORT"
                             : static_cast<int>(Login.UserPassword.size()) < ONLINE_MIN_CREDENTIAL ? "PASSWORD TOO SHORT"
+                            : Online.LoginUnanswered                                               ? NO_ANSWER
                                                                                                    : WRONG_PASSWORD;
         PrintText(x + 10, height - 242, error, 0, 0);
     }
@@ -174,9 +187,14 @@ void LoginForm(int x) {
     SetColourAlpha(255, 180, 0);
     if (MouseOver(x + LOGIN_BOX.dx, height - LOGIN_BOX.up, LOGIN_BOX.width, LOGIN_BOX.height)) {
         SetColourAlpha(0, 255, 255);
-        // The attempt repeats on every pass while the button stays held.
-        if (MouseIsDown(1)) AttemptLogin();
+        // One attempt per press: a held button would send a login every pass
+        // and, with a mistyped password, lock the name out on the server.
+        if (MouseIsDown(1) && !Online.LoginLatch) {
+            Online.LoginLatch = true;
+            AttemptLogin();
+        }
     }
+    if (!MouseIsDown(1)) Online.LoginLatch = false;
     PrintText(x + 70, height - LOGIN_BOX.up, "Login", 0, 0);
 
     // Presses are taken once: Tab in the name field moves on and stops there.
@@ -220,19 +238,22 @@ std::string SubmissionInput(const Scores& record) {
 
 std::string RequestLogin(const std::string& input) {
     SanitiseCredentials();
+    Online.RequestFailure.clear();
     if (CredentialsTooShort()) return WRONG_PASSWORD;
-    return Request("/pointbox/login.php?week=" + std::to_string(GameInfo.WeekNumber) + "&input=" + input);
+    return Request("/pointbox/login.php?week=" + std::to_string(GameInfo.WeekNumber) + "&input=" + input, "login");
 }
 
 std::string SubmitScore(const std::string& input) {
     SanitiseCredentials();
+    Online.RequestFailure.clear();
     if (CredentialsTooShort()) return WRONG_PASSWORD;
-    return Request("/pointbox/scores.php?Week=" + std::to_string(GameInfo.WeekNumber) + "&Input=" + input);
+    return Request("/pointbox/scores.php?Week=" + std::to_string(GameInfo.WeekNumber) + "&Input=" + input,
+                   "submission");
 }
 
 std::string FetchTable(const std::string& n) {
     SanitiseCredentials();
-    return Request("/pointbox/tables/" + std::to_string(GameInfo.WeekNumber) + "/" + n + ".txt");
+    return Request("/pointbox/tables/" + std::to_string(GameInfo.WeekNumber) + "/" + n + ".txt", "table " + n);
 }
 
 std::string ResponseBody(const std::string& text) {
@@ -264,7 +285,10 @@ std::vector<Scores> ParseOnlineTable(const std::string& body) {
     return records;
 }
 
-void AttemptLogin() { ReadLoginAnswer(RequestLogin(LoginInput())); }
+void AttemptLogin() {
+    ReadLoginAnswer(RequestLogin(LoginInput()));
+    Online.LoginUnanswered = Online.LoginFailed && !Online.RequestFailure.empty();
+}
 
 void ReadLoginAnswer(const std::string& response) {
     Online.LoginFailed = true;

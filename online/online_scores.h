@@ -34,11 +34,19 @@ struct OnlineState {
     bool LoggedIn = false;
     // The last login attempt failed: the form shows its error line.
     bool LoginFailed = false;
+    // The last login got no answer at all (no connection, a time-out, no
+    // HTTP answer): the error line says so instead of blaming the password.
+    bool LoginUnanswered = false;
+    // Why the last request got no answer; "" when it got one.
+    std::string RequestFailure;
     int RefreshState = REFRESH_IDLE;
     // Submissions since RefreshState last returned to idle: one per fetch.
     int SubmissionCount = 0;
     // Login.ActiveField as the form last saw it; a change clicks.
     int PreviousFocus = 0;
+    // Mouse button 1 has not been let go since it pressed Login: one press
+    // sends one login, however many passes it is held.
+    bool LoginLatch = false;
 };
 
 extern OnlineState Online;
@@ -52,8 +60,9 @@ std::string LoginInput();
 std::string SubmissionInput(const Scores& record);
 
 // The three requests; each answers the response's body ("" when the server
-// cannot be reached). Login and submission send nothing and answer
-// "WRONG PASSWORD" while the user name or password is shorter than 4.
+// gave no answer, with the reason in Online.RequestFailure and the log).
+// Login and submission send nothing and answer "WRONG PASSWORD" while the
+// user name or password is shorter than 4.
 std::string RequestLogin(const std::string& input);
 std::string SubmitScore(const std::string& input);
 std::string FetchTable(const std::string& n);
@@ -67,7 +76,8 @@ std::string ResponseBody(const std::string& text);
 std::vector<Scores> ParseOnlineTable(const std::string& body);
 
 // Sends the login and takes the answer: logged in with its message lines and
-// a refresh requested, or the form's error line.
+// a refresh requested, or the form's error line (which tells a server that
+// did not answer from a wrong password).
 void AttemptLogin();
 // The login's answer taken: "Password Correct" or "Welcome!" log in, and
 // the message lines after the first "|" are kept up to the first empty one.

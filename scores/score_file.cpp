@@ -5,7 +5,8 @@
 // that look like scrambled records (hex of a record's length) are kept and
 // written back unchanged after the records, so a save never destroys what
 // this run could not read (a file brought over from another week's folder,
-// under another key, comes through whole); other junk is dropped. A file
+// under another key, comes through whole); other junk is dropped. The load
+// counts both in the log, as nothing on screen shows them. A file
 // that is there but cannot be read at all is never replaced. Copies of the
 // program may share the game folder: a save takes the lock beside the file,
 // reads it again and adds what this run has that it lacks, so each copy's
@@ -252,6 +253,7 @@ void LoadScores() {
     ScoreFile.KeptLoginLine.clear();
     ScoreFile.KeptLines.clear();
     bool started = false;
+    size_t dropped = 0;
     const int read = ReadScoreFile(
         [&started](const std::string& loginLine) {
             started = true;
@@ -262,7 +264,7 @@ void LoadScores() {
             ScoreFile.LocalScores.clear();
             ScoreFile.RecordCount = 0;
         },
-        [](const std::string& line) {
+        [&dropped](const std::string& line) {
             Scores record;
             if (DecodeScoreLine(line, record)) {
                 if (ScoreFile.RecordCount == 0) NameEntry.PlayerName = record.Name;
@@ -270,6 +272,8 @@ void LoadScores() {
                 ScoreFile.LocalScores.push_back(std::move(record));
             } else if (WorthKeeping(line)) {
                 ScoreFile.KeptLines.push_back(line);
+            } else if (!Trim(line).empty()) {
+                dropped++;
             }
         });
     // A file that cannot be read leaves the history and login as they are, and
@@ -277,6 +281,10 @@ void LoadScores() {
     // file is left alone by every save of this run.
     if (read == SCORE_READ_FAILED) MarkUnreadable();
     if (started) SortScores(ScoreFile.LocalScores);
+    // Damage the player cannot see on the hiscore screen is told in the log.
+    const size_t damaged = ScoreFile.KeptLines.size() + (ScoreFile.KeptLoginLine.empty() ? 0 : 1);
+    if (damaged > 0) LogLine("\tDamaged score lines kept as they are : " + std::to_string(damaged));
+    if (dropped > 0) LogLine("\tLines that could be no score line, dropped : " + std::to_string(dropped));
 }
 
 bool SaveScores() {

@@ -17,8 +17,6 @@ SetupFileState SetupFile;
 
 namespace {
 
-const char* const SETUP_NAME = "Setup.ini";
-
 // The leading integer of a value: blanks, an optional sign, then decimal
 // digits, "$" and hexadecimal digits, or "%" and binary digits; its absolute
 // value. Blanks count because the fields of a KEY value are not trimmed

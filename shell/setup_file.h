@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+inline const char* const SETUP_NAME = "Setup.ini";
+
 struct SetupFileState {
     // 1 once an audio driver has been picked, by the file or by the default rule.
     int DriverChosen = 0;

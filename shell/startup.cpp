@@ -31,6 +31,33 @@ namespace {
 
 const char* const LOG_DASHES = "----------------------------";
 
+// An installed or read-only copy writes into the user's folder. The first
+// time it does, that folder takes the data tree's own setup file and score
+// file (the runs and the saved login), so what was played in the tree is not
+// hidden. A folder holding either file has been written before and is the
+// user's own: it is never seeded again. The working folder is the data tree.
+void SeedUserFolder() {
+    if (GameInfo.UserFolder.empty()) return;
+    const std::string setup = GameInfo.UserFolder + SETUP_NAME;
+    const std::string scores = GameInfo.UserFolder + SCORE_FILE_NAME;
+    if (PathKind(setup) != 0 || PathKind(scores) != 0) return;
+    const struct {
+        std::string from;
+        std::string to;
+        const char* name;
+    } copies[] = {{SETUP_NAME, setup, SETUP_NAME}, {GameFolderName() + SCORE_FILE_NAME, scores, SCORE_FILE_NAME}};
+    std::string copied;
+    for (const auto& copy : copies) {
+        if (PathKind(copy.from) != 1) continue;
+        if (!CopyFile(copy.from, copy.to)) {
+            LogLine("\tCould not copy " + copy.from + " into " + GameInfo.UserFolder);
+            continue;
+        }
+        copied += (copied.empty() ? "" : ", ") + std::string(copy.name);
+    }
+    if (!copied.empty()) LogLine("\tCopied from the data tree : " + copied);
+}
+
 // The setup file is written whenever the panel opens or closes and on Apply.
 // One that cannot be written stays as it was; the game goes on.
 void SaveSettings() {
@@ -99,7 +126,8 @@ void StartProgram() {
     BuildDefaultKey();
 
     // Without its data folder the program writes no log beside itself.
-    if (ChangeDirectory(Startup.DataFolder.empty() ? "Files/" : Startup.DataFolder)) OpenDebugLog();
+    const bool inDataTree = ChangeDirectory(Startup.DataFolder.empty() ? "Files/" : Startup.DataFolder);
+    if (inDataTree) OpenDebugLog();
     LogLine("Corvello's Weekcraft Engine");
     LogLine(LOG_DASHES);
     LogLine("Week #" + std::to_string(GameInfo.WeekNumber));
@@ -110,6 +138,7 @@ void StartProgram() {
     LogLine("Loading");
     // Which folder takes the setup file, this log, the scores and screenshots.
     LogLine("\tWriting into : " + (GameInfo.UserFolder.empty() ? CurrentDirectory() : GameInfo.UserFolder));
+    if (inDataTree) SeedUserFolder();
 
     Config.AudioDriverList = AudioDriverNames();
     SetupFile.DriverChosen = 0;

@@ -244,6 +244,22 @@ TEST_F(FilesTest, AReplacementTakesThePlaceOfTheOldFileOnlyWhenCommitted) {
     CloseStream(stream);
 }
 
+// A copy is byte for byte, zero bytes and bare CRs included; one that cannot
+// read its source leaves the target as it was and nothing beside it.
+TEST_F(FilesTest, ACopyIsByteForByteOrNothing) {
+    const std::string bytes = std::string("a\0b\rc\r\n", 8) + std::string(40000, 'x');
+    WriteBytes("from.dat", bytes);
+    WriteBytes("to.dat", "old\r\n");
+    EXPECT_TRUE(CopyFile(PathOf("from.dat"), PathOf("to.dat")));
+    EXPECT_EQ(ReadBytes("to.dat"), bytes);
+    SetHeadlessFileFaults({"from.dat"}, {});
+    WriteBytes("to.dat", "old\r\n");
+    EXPECT_FALSE(CopyFile(PathOf("from.dat"), PathOf("to.dat")));
+    EXPECT_FALSE(CopyFile(PathOf("missing.dat"), PathOf("to.dat")));
+    EXPECT_EQ(ReadBytes("to.dat"), "old\r\n");
+    EXPECT_EQ(Leftovers(folder, {"from.dat", "to.dat"}), std::vector<std::string>{});
+}
+
 TEST_F(FilesTest, AFailedReplacementLeavesTheOldFileWholeAndNoNewFile) {
     struct Case {
         const char* what;

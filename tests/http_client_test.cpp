@@ -1,7 +1,9 @@
 // The HTTP client on the wire, against a loopback peer: the exact request
-// bytes, the response with its line ends turned into LF, and the bounds that
-// keep a silent, stalling or endless server from holding the program.
+// bytes, the response with its line ends turned into LF, the bounds that
+// keep a silent, stalling or endless server from holding the program, the
+// reason a request got no answer, and a budget shared by several requests.
 #include "media/media.h"
+#include "media/media_internal.h"
 #include "online/http_client.h"
 
 #include "loopback_peer.h"
@@ -32,13 +34,15 @@ protected:
     TNetLimits saved_;
 };
 
-// Fetches url from the peer; the seconds it took in `seconds`.
-std::string GetFrom(LoopbackPeer& peer, const std::string& url, double& seconds) {
+// Fetches url from the peer; the seconds it took in `seconds`, and why it
+// got no answer in `failure`.
+std::string GetFrom(LoopbackPeer& peer, const std::string& url, double& seconds, std::string* failure = nullptr) {
     const auto start = std::chrono::steady_clock::now();
     Thttp http;
     http.port = peer.Port();
     std::string response;
     if (http.Open("127.0.0.1", 0) == 1) response = http.Get(url);
+    if (failure) *failure = http.failure;
     http.Close();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return response;
@@ -81,24 +85,53 @@ TEST_F(HttpClientBounds, ASilentStallingOrEndlessServerEndsTheResponseAtItsBound
         PeerReply reply;
         size_t minimum;
         size_t maximum;
+        const char* failure;
     };
     const Case cases[] = {
         // Nothing ever arrives: the idle bound ends the wait with nothing.
-        {"silent", {PeerReply::SILENT, ""}, 0, 0},
+        {"silent", {PeerReply::SILENT, ""}, 0, 0, "no byte for 300 ms"},
         // A byte now and then is never idle long: the total bound ends it.
-        {"trickle", {PeerReply::TRICKLE, ""}, 1, 100},
-        // Bytes without end: cut at 64 KiB (one line, no LF).
-        {"endless", {PeerReply::ENDLESS, ""}, 65536, 65536},
+        {"trickle", {PeerReply::TRICKLE, ""}, 1, 100, "out of time"},
+        // Bytes without end: cut at 64 KiB (one line, no LF), and no HTTP.
+        {"endless", {PeerReply::ENDLESS, ""}, 65536, 65536, "no HTTP answer"},
+        {"closed at once", {PeerReply::ANSWER, ""}, 0, 0, "no HTTP answer"},
+        {"answered", {PeerReply::ANSWER, "HTTP/1.0 200 OK\r\n\r\nok"}, 19, 19, ""},
     };
     for (const Case& c : cases) {
         LoopbackPeer peer([&c](const std::string&) { return c.reply; });
         double seconds = 0;
-        const std::string response = GetFrom(peer, "/x", seconds);
+        std::string failure;
+        const int pumps = Media.netWaitPumps;
+        const std::string response = GetFrom(peer, "/x", seconds, &failure);
         EXPECT_GE(response.size(), c.minimum) << c.what;
         EXPECT_LE(response.size(), c.maximum) << c.what;
+        EXPECT_EQ(failure, c.failure) << c.what;
+        // The window answers the desktop all through the wait, not only at its end.
+        EXPECT_GT(Media.netWaitPumps - pumps, 1) << c.what;
         // The bounds are a second at most here; a client without them would wait for ever.
         EXPECT_LT(seconds, 5.0) << c.what;
     }
+}
+
+// Requests made within one budget end by its end together: a stalling
+// server takes the whole of it, and the next request is never sent.
+TEST_F(HttpClientBounds, RequestsWithinABudgetEndByItsEnd) {
+    LoopbackPeer peer([](const std::string&) { return PeerReply{PeerReply::TRICKLE, ""}; });
+    BeginNetBudget(NetLimits().totalMs);
+    double seconds = 0;
+    std::string failure;
+    GetFrom(peer, "/first", seconds, &failure);
+    EXPECT_EQ(failure, "out of time");
+    Thttp http;
+    http.port = peer.Port();
+    EXPECT_EQ(http.Open("127.0.0.1", 0), 0);
+    EXPECT_EQ(http.failure, "out of time");
+    http.Close();
+    EndNetBudget();
+    EXPECT_EQ(peer.Requests().size(), 1u);
+    // Without the budget the next request has bounds of its own again.
+    EXPECT_EQ(http.Open("127.0.0.1", 0), 1);
+    http.Close();
 }
 
 TEST(HttpClient, ARefusedOrUnknownServerOpensNothingAndSendsNothing) {
@@ -107,9 +140,11 @@ TEST(HttpClient, ARefusedOrUnknownServerOpensNothingAndSendsNothing) {
     EXPECT_EQ(http.Open("127.0.0.1", 0), 0);
     EXPECT_EQ(http.stream, 0);
     EXPECT_EQ(http.host, "");
+    EXPECT_EQ(http.failure, "Connection refused");
     http.Close();
     http.Close();
     EXPECT_EQ(http.Open("no-such-host.invalid", 0), 0);
+    EXPECT_EQ(http.failure, "unknown host");
     http.Close();
     EXPECT_EQ(ResolveHost(""), 0u);
     EXPECT_EQ(ResolveHost("127.0.0.1"), 0x7F000001u);

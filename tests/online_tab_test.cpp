@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,18 @@ std::string TableOf(const std::vector<int>& scores) {
     return Page(body);
 }
 
-// What the pretend service answers, by request.
+// What the pretend service answers, by request, and how: at once, never,
+// or a byte now and then.
 struct Service {
     std::string login = Page("Welcome!|Hello there\nSecond line");
     std::string table = TableOf({});
+    PeerReply::Kind loginKind = PeerReply::ANSWER;
+    PeerReply::Kind tableKind = PeerReply::ANSWER;
 };
 
 PeerReply Serve(const Service& service, const std::string& request) {
-    if (request.find("/pointbox/login.php") != std::string::npos) return {PeerReply::ANSWER, service.login};
-    if (request.find("/pointbox/tables/") != std::string::npos) return {PeerReply::ANSWER, service.table};
+    if (request.find("/pointbox/login.php") != std::string::npos) return {service.loginKind, service.login};
+    if (request.find("/pointbox/tables/") != std::string::npos) return {service.tableKind, service.table};
     return {PeerReply::ANSWER, Page("Stored")};
 }
 
@@ -84,10 +88,28 @@ protected:
         Login.UserPassword = "burrow";
         Focus.clear();
         Title.PassWatch = WatchFocus;
+        // Short bounds, so a server that does not answer costs the test little.
+        savedLimits = NetLimits();
+        TNetLimits limits;
+        limits.connectMs = 1000;
+        limits.idleMs = 300;
+        limits.totalMs = 900;
+        SetNetLimits(limits);
     }
     void TearDown() override {
+        SetNetLimits(savedLimits);
         Online = OnlineState{};
         TitleWorld::TearDown();
+    }
+
+    // The log's line about a request that got no answer.
+    std::string NoAnswerLine(int port, const std::string& request, const std::string& why) const {
+        return "\tNo answer from the score server 127.0.0.1:" + std::to_string(port) + " to the " + request + " : " +
+               why;
+    }
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = LogLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     // The Online tab chosen after pass 1; the panel rests from pass 32 on.
@@ -95,11 +117,11 @@ protected:
         Log.afterPass[1] = {Press(KEY_2)};
         Log.afterPass[2] = {Release(KEY_2)};
     }
-    // A click at a point after pass `pass`, let go one pass later.
-    void ClickAfter(int pass, const TInputEvent& at) {
+    // A click at a point after pass `pass`, let go `held` passes later.
+    void ClickAfter(int pass, const TInputEvent& at, int held = 1) {
         Log.afterPass[pass].push_back(at);
         Log.afterPass[pass + 1].push_back(ButtonDown());
-        Log.afterPass[pass + 2].push_back(ButtonUp());
+        Log.afterPass[pass + 1 + held].push_back(ButtonUp());
     }
     // A local run on Easy, so there is a best record to submit.
     static void AddLocalRun(int score) {
@@ -112,6 +134,7 @@ protected:
 
     Service service;
     LoopbackPeer peer{[this](const std::string& request) { return Serve(service, request); }};
+    TNetLimits savedLimits;
 };
 
 TEST_F(OnlineTab, ALoginShowsTheMessageLinesFetchesTheTableAndSubmitsTheBestRunOnce) {
@@ -146,39 +169,79 @@ TEST_F(OnlineTab, ALoginShowsTheMessageLinesFetchesTheTableAndSubmitsTheBestRunO
     EXPECT_EQ(Online.RefreshState, REFRESH_IDLE);
 }
 
-TEST_F(OnlineTab, TheFormNamesAShortFieldAndSendsNothingForIt) {
+// The form's error line says what went wrong: a short field (nothing sent),
+// a wrong password, or a server that gave no answer, which the log names
+// with its reason. A button held for 30 passes sends one login.
+TEST_F(OnlineTab, TheFormsErrorLineTellsWhatWentWrongAndAHeldClickSendsOneLogin) {
+    constexpr const char* NO_ANSWER = "No answer from the score server";
     const struct {
+        const char* what;
         const char* name;
         const char* password;
-        const char* login;
+        PeerReply::Kind kind;
+        std::string login;
+        bool closedPort;
+        int held;  // passes the button is held
         const char* error;
         size_t requests;
+        const char* why;  // the log's reason; "" when the server answered
     } cases[] = {
-        {"a", "burrow", "", "USERNAME TOO SHORT", 0},
-        {"Shrew", "abc", "", "PASSWORD TOO SHORT", 0},
-        {"Shrew", "burrow", "WRONG PASSWORD", "WRONG PASSWORD", 1},
+        {"short name", "a", "burrow", PeerReply::ANSWER, "", false, 1, "USERNAME TOO SHORT", 0, ""},
+        {"short password", "Shrew", "abc", PeerReply::ANSWER, "", false, 1, "PASSWORD TOO SHORT", 0, ""},
+        {"wrong password", "Shrew", "burrow", PeerReply::ANSWER, Page("WRONG PASSWORD"), false, 30,
+         "WRONG PASSWORD", 1, ""},
         // Only the two success texts log in; the server's own words are never shown.
-        {"Shrew", "burrow", "Password Incorrect|go away", "WRONG PASSWORD", 1},
+        {"another answer", "Shrew", "burrow", PeerReply::ANSWER, Page("Password Incorrect|go away"), false, 1,
+         "WRONG PASSWORD", 1, ""},
+        {"never answers", "Shrew", "burrow", PeerReply::SILENT, "", false, 30, NO_ANSWER, 1, "no byte for 300 ms"},
+        {"trickles bytes", "Shrew", "burrow", PeerReply::TRICKLE, "", false, 1, NO_ANSWER, 1, "out of time"},
+        {"answers no HTTP", "Shrew", "burrow", PeerReply::ANSWER, "Password Correct|hi", false, 1, NO_ANSWER, 1,
+         "no HTTP answer"},
+        {"nothing listens", "Shrew", "burrow", PeerReply::ANSWER, "", true, 1, NO_ANSWER, 0, "Connection refused"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
+        SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         Login.UserName = c.name;
         Login.UserPassword = c.password;
-        service.login = Page(c.login);
+        service.login = c.login;
+        service.loginKind = c.kind;
+        if (c.closedPort) Online.ServerPort = LoopbackPeer::ClosedPort();
         const size_t before = peer.Requests().size();
         ShowOnlineTab();
-        ClickAfter(40, AT_LOGIN);
-        RunTitle(50);
+        ClickAfter(40, AT_LOGIN, c.held);
+        RunTitle(44 + c.held);
         EXPECT_FALSE(Online.LoggedIn);
         EXPECT_TRUE(Online.LoginFailed);
         ASSERT_FALSE(Texts(c.error).empty());
         EXPECT_EQ(Texts(c.error).back().r, 255);
         EXPECT_EQ(Texts(c.error).back().g, 0);
-        // The attempt repeats on every pass the button is held: one pass here.
         EXPECT_EQ(peer.Requests().size() - before, c.requests);
+        if (c.why[0] != '\0') {
+            EXPECT_TRUE(Texts("WRONG PASSWORD").empty());
+            EXPECT_TRUE(Logged(NoAnswerLine(Online.ServerPort, "login", c.why)));
+        }
     }
+}
+
+// The table's fetch and the submission after it share one budget: a table
+// that trickles in takes all of it, and the best run is not sent after it.
+TEST_F(OnlineTab, ARefreshsRequestsEndWithinOneBudget) {
+    service.tableKind = PeerReply::TRICKLE;
+    Scores best;
+    best.Score = 500;
+    best.Name = "Local";
+    Hiscores.BestRecord = best;
+    Online.LoggedIn = true;
+    Online.RefreshState = REFRESH_FETCH_DUE;
+    OnlineTabContent(PANEL_X, PANEL_WIDTH, {});
+    EXPECT_EQ(Count(peer.Requests(), "/pointbox/tables/"), 1);
+    EXPECT_EQ(Count(peer.Requests(), "/pointbox/scores.php"), 0);
+    EXPECT_TRUE(ScoreFile.OnlineScores.empty());
+    EXPECT_TRUE(Logged(NoAnswerLine(peer.Port(), "table 0", "out of time")));
+    EXPECT_TRUE(Logged(NoAnswerLine(peer.Port(), "submission", "out of time")));
+    EXPECT_EQ(Online.RefreshState, REFRESH_IDLE);
 }
 
 TEST_F(OnlineTab, TabAndTheArrowsMoveBetweenTheFieldsAndReturnLeavesThem) {
@@ -275,6 +338,17 @@ TEST_F(OnlineTab, ALoginKeepsTheFirstNineteenMessageLines) {
     ASSERT_EQ(Online.MotdCount, ONLINE_MOTD_MAX);
     EXPECT_EQ(Online.MotdLines[1], "line 1");
     EXPECT_EQ(Online.MotdLines[19], "line 19");
+}
+
+// A line of blanks or control bytes is a spacer, kept empty and drawn as
+// nothing; only a line that arrives empty ends the message.
+TEST_F(OnlineTab, ABlankLookingMessageLineIsASpacerAndAnEmptyOneEndsTheMessage) {
+    const char answer[] = "Welcome!|first\n \x01\0\r\nthird\n\nafter the end";
+    ReadLoginAnswer(std::string(answer, sizeof answer - 1));
+    ASSERT_EQ(Online.MotdCount, 3);
+    EXPECT_EQ(Online.MotdLines[1], "first");
+    EXPECT_EQ(Online.MotdLines[2], "");
+    EXPECT_EQ(Online.MotdLines[3], "third");
 }
 
 TEST_F(OnlineTab, AnUnreachableServerFailsTheLoginAndTheFetchReadsNothing) {

@@ -407,9 +407,13 @@ TEST_F(ScoreFileTest, LinesThatGaveNoRecordAreWrittenBackUnchanged) {
               "5|\r\n   \r\njunk \xA3 line\r\n" + notARecord + "\r\n" + RecordLine(b) + "\r\n  padded  \r\n" +
               std::string(SCORE_KEPT_LINE_MAX + 1, 'A') + "\r\n");
 
+    OpenLog();
     LoadScores();
     ASSERT_EQ(ScoreFile.LocalScores.size(), 2u);
     EXPECT_EQ(ScoreFile.KeptLines, kept);
+    // Both counted in the log: the kept lines, and the junk without the blank lines.
+    EXPECT_NE(LogText().find("\tDamaged score lines kept as they are : 3\r\n"), std::string::npos) << LogText();
+    EXPECT_NE(LogText().find("\tLines that could be no score line, dropped : 4\r\n"), std::string::npos);
     ScoreFile.LocalScores.push_back(Record(30, "Cy", 500, 2));
     ASSERT_TRUE(SaveScores());
 

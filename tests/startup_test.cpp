@@ -16,6 +16,8 @@
 #include "frame/settings_panel.h"
 #include "media/media.h"
 #include "shell/closing.h"
+#include "scores/codec.h"
+#include "scores/login.h"
 #include "scores/score_file.h"
 #include "shell/setup_file.h"
 #include "temp_tree.h"
@@ -167,6 +169,53 @@ TEST_F(StartupTest, WithAUserFolderEveryFileTheProgramWritesGoesThere) {
     EXPECT_EQ(TempTree::ReadBytes(tree.Files() + "Setup.ini"), "Width=1024\r\nHeight=768\r\n");
     EXPECT_FALSE(TempTree::Exists(tree.Game() + "nuscores.dat"));
     EXPECT_FALSE(TempTree::Exists(tree.Game() + "crash.dat"));
+    GameInfo.UserFolder.clear();
+}
+
+// A read-only tree's copy writes into the user's folder: the first time, the
+// folder takes the tree's settings, runs and login; a folder the game has
+// written before is left as it is.
+TEST_F(StartupTest, TheUsersFolderIsSeededOnceFromTheDataTree) {
+    BuildDefaultKey();
+    Scores run;
+    run.Score = 4321;
+    run.Name = "Treetop";
+    run.Timestamp = 777;
+    const std::string treeScores = Scramble("Shrew|burrow", Login.CredentialKey) + "\r\n" +
+                                   Scramble(ScoreLine(run), "") + "\r\n";
+    struct Case {
+        const char* what;
+        const char* userScores;  // nullptr: the user's folder holds no score file
+        bool seeded;
+    };
+    const Case cases[] = {{"a new user folder", nullptr, true}, {"a folder written before", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree user("");
+        GameInfo.UserFolder = user.Root();
+        TempTree::WriteBytes(tree.Files() + "Setup.ini", "Width=1024\r\nHeight=768\r\n");
+        TempTree::WriteBytes(tree.Game() + "nuscores.dat", treeScores);
+        if (c.userScores) TempTree::WriteBytes(user.Root() + "nuscores.dat", c.userScores);
+        ScoreFile = ScoreFileState{};
+        StartProgram();
+        CloseDebugLog();
+        const std::string log = TempTree::ReadBytes(user.Root() + "Debug.txt");
+        if (c.seeded) {
+            EXPECT_EQ(Display.DisplayWidth, 1024);
+            ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
+            EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Treetop");
+            EXPECT_EQ(Login.UserName, "Shrew");
+            EXPECT_EQ(TempTree::ReadBytes(user.Root() + "nuscores.dat"), treeScores);
+            EXPECT_NE(log.find("\tCopied from the data tree : Setup.ini, nuscores.dat\r\n"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(Display.DisplayWidth, 1024);
+            EXPECT_TRUE(ScoreFile.LocalScores.empty());
+            EXPECT_FALSE(TempTree::Exists(user.Root() + "Setup.ini"));
+            EXPECT_EQ(log.find("Copied"), std::string::npos);
+        }
+        // The tree itself is only read.
+        EXPECT_EQ(TempTree::ReadBytes(tree.Game() + "nuscores.dat"), treeScores);
+    }
     GameInfo.UserFolder.clear();
 }
 
