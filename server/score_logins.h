@@ -1,24 +1,23 @@
 // Checking a request's credentials: a known name must match its argon2id
 // hash, an unknown one with a password of at least four characters
-// registers. Failed checks are counted per name in memory; a name with five
-// failures in the last minute is refused until the oldest of them is a
-// minute old. Leans on libsodium and the score store.
+// registers. Failed checks are kept in the database, so that every server
+// sharing it counts them together; a name with five failures in the last
+// minute is refused until the oldest of them is a minute old. Leans on
+// libsodium and the score store.
 #pragma once
 
 #include "server/score_requests.h"
 
 #include <array>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
 
 constexpr size_t LOGIN_PASSWORD_MIN = 4;
 constexpr size_t LOGIN_FAILURES_ALLOWED = 5;
-constexpr std::chrono::seconds LOGIN_FAILURE_WINDOW{60};
+constexpr int64_t LOGIN_FAILURE_WINDOW_MS = 60000;
 // Password hashes computed at once: each takes 64 MiB for a fraction of a second.
 constexpr int LOGIN_HASHES_AT_ONCE = 2;
 // Names whose last good password is remembered, so that a player's further
@@ -37,9 +36,7 @@ using LoginDigest = std::array<unsigned char, 32>;
 
 struct LoginsState {
     std::mutex Lock;
-    // The times of each name's failed checks within the window, oldest first.
-    std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> Failures;
-    // A keyed digest of each name's last password that matched its hash.
+    // A keyed digest of each name's last password with the hash it matched.
     std::map<std::string, LoginDigest> Remembered;
     // The key of those digests, random for each run of the server.
     std::array<unsigned char, 32> DigestKey{};
@@ -51,5 +48,6 @@ extern LoginsState Logins;
 
 // Draws the digest key; libsodium must be initialised.
 void StartLogins();
-// Checks (and, for a new name, registers) the credentials at time `now`.
-LoginCheck CheckLogin(const Credentials& login, std::chrono::steady_clock::time_point now);
+// Checks (and, for a new name, registers) the credentials at `nowMs`, the
+// wall clock's milliseconds, which every server sharing a database reads alike.
+LoginCheck CheckLogin(const Credentials& login, int64_t nowMs);
