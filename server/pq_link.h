@@ -38,7 +38,11 @@ inline PqConnection PqConnect(const std::string& uri, std::string& error) {
     const char* keys[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {PQ_CONNECT_TIMEOUT_SECONDS, uri.c_str(), nullptr};
     PqConnection connection(PQconnectdbParams(keys, values, 1));
-    if (connection && PQstatus(connection.get()) == CONNECTION_OK) return connection;
+    if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
+        // Notices ("relation already exists, skipping") are no failures and stay quiet.
+        PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
+        return connection;
+    }
     error = connection ? PqOneLine(PQerrorMessage(connection.get())) : "out of memory";
     return nullptr;
 }

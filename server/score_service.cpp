@@ -166,9 +166,9 @@ ScoreHttp::ScoreHttp() {
     Get(Route(R"(login\.php)"), Counted("login", HandleLogin));
     Get(Route(R"(scores\.php)"), Counted("submission", HandleSubmission));
     Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), Counted("table", HandleTable));
-    Get("/livez", Counted("livez", HandleLive));
-    Get("/readyz", Counted("readyz", HandleReady));
-    Get("/metrics", Counted("metrics", HandleMetrics));
+    Get("/{1,2}livez", Counted("livez", HandleLive));
+    Get("/{1,2}readyz", Counted("readyz", HandleReady));
+    Get("/{1,2}metrics", Counted("metrics", HandleMetrics));
     // httplib's own refusals (a malformed request line, an unknown path) get
     // a page too, so the client never mistakes one for a table.
     set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {

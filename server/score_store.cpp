@@ -190,19 +190,25 @@ StoreResult AllRuns(std::vector<StoredRun>& runs) {
 std::string MakeStoreSchema(
     const std::function<StoreResult(const std::string&, const std::vector<StoreValue>&, std::vector<StoreRow>*)>& run,
     const std::string& idColumn) {
-    // A database that has the version row already is read first and left
-    // alone when it is newer than this server.
-    std::vector<StoreRow> rows;
-    if (run(SQL_SCHEMA_VERSION, {}, &rows) == STORE_DONE && rows.size() == 1 && rows[0].size() == 1) {
-        const int64_t version = NumberIn(rows[0][0]);
-        if (version > STORE_SCHEMA_VERSION)
-            return "the database has schema version " + std::to_string(version) + ", newer than this server's " +
-                   std::to_string(STORE_SCHEMA_VERSION) + "; run a newer shrew-score-server";
-        if (version == STORE_SCHEMA_VERSION) return "";
-    }
+    // In one transaction: the tables where they are missing, the version row
+    // where it is missing, then the version read back. A database with a
+    // newer schema is left as it was.
+    if (run("BEGIN", {}, nullptr) == STORE_FAILED) return "cannot begin a transaction";
+    std::string error;
     for (const std::string& statement : SchemaStatements(idColumn))
-        if (run(statement, {}, nullptr) == STORE_FAILED) return "cannot make the tables";
-    if (run(SQL_SCHEMA_VERSION_ROW, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED)
-        return "cannot write the schema version";
-    return "";
+        if (error.empty() && run(statement, {}, nullptr) == STORE_FAILED) error = "cannot make the tables";
+    if (error.empty() && run(SQL_SCHEMA_VERSION_ROW, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED)
+        error = "cannot write the schema version";
+    std::vector<StoreRow> rows;
+    if (error.empty() && (run(SQL_SCHEMA_VERSION, {}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 1))
+        error = "cannot read the schema version";
+    const int64_t version = error.empty() ? NumberIn(rows[0][0]) : 0;
+    if (error.empty() && version > STORE_SCHEMA_VERSION) {
+        run("ROLLBACK", {}, nullptr);
+        return "the database has schema version " + std::to_string(version) + ", newer than this server's " +
+               std::to_string(STORE_SCHEMA_VERSION) + "; run a newer shrew-score-server";
+    }
+    if (error.empty() && run("COMMIT", {}, nullptr) == STORE_FAILED) error = "cannot commit the schema";
+    if (!error.empty()) run("ROLLBACK", {}, nullptr);
+    return error;
 }

@@ -95,14 +95,17 @@ std::string PrepareDatabase(sqlite3* db) {
     // The pragma answers the mode it ended in.
     if (rows.size() != 1 || rows[0].empty() || rows[0][0] != "wal") return "it does not take write-ahead logging";
     if (sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    std::string why;
     const std::string error = MakeStoreSchema(
-        [db](const std::string& sql, const std::vector<StoreValue>& parameters, std::vector<StoreRow>* found) {
+        [db, &why](const std::string& sql, const std::vector<StoreValue>& parameters, std::vector<StoreRow>* found) {
             const Statement statement = PrepareOn(db, sql);
-            return statement ? RunOn(db, statement.get(), parameters, found, nullptr) : STORE_FAILED;
+            const StoreResult result =
+                statement ? RunOn(db, statement.get(), parameters, found, nullptr) : STORE_FAILED;
+            if (result == STORE_FAILED && why.empty()) why = sqlite3_errmsg(db);
+            return result;
         },
         "INTEGER PRIMARY KEY");
-    if (error.empty() || error.find("schema version") != std::string::npos) return error;
-    return error + ": " + sqlite3_errmsg(db);
+    return error.empty() || why.empty() ? error : error + ": " + why;
 }
 
 std::string OpenSqlite(const std::string& path) {
