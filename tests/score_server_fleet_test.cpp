@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -235,6 +237,60 @@ TEST(ScoreServerBackup, ABackupOfALiveDatabaseIsWholeAndServes) {
     ASSERT_GT(onCopy.Pid, 0) << onCopy.Output;
     EXPECT_EQ(AnswerBody(Send(onCopy.Port, LoginPathOf("Hazel", "acorn"))).substr(0, 16), "Password Correct");
     EXPECT_EQ(StopScoreServer(onCopy), 0);
+}
+
+// The installed unit, with ExecStart pointing at the built program, passes
+// systemd's own check without a word.
+TEST(ScoreServerUnit, TheServiceUnitPassesSystemdsCheck) {
+    if (std::system("command -v systemd-analyze >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "systemd-analyze is not installed here";
+    std::ifstream in(SHREW_SERVICE_UNIT);
+    ASSERT_TRUE(in) << SHREW_SERVICE_UNIT;
+    std::stringstream unit;
+    unit << in.rdbuf();
+    std::string text = unit.str();
+    const size_t start = text.find("ExecStart=") + 10;
+    ASSERT_NE(text.find("/shrew-score-server --listen", start), std::string::npos) << text;
+    text.replace(start, text.find(' ', start) - start, SHREW_SCORE_SERVER);
+    for (const char* setting : {"Type=notify\n", "DynamicUser=yes\n", "StateDirectory=", "ProtectSystem=strict\n",
+                                "ProtectHome=yes\n", "PrivateDevices=yes\n", "NoNewPrivileges=yes\n",
+                                "RestrictAddressFamilies=", "SystemCallFilter=@system-service\n"})
+        EXPECT_NE(text.find(setting), std::string::npos) << setting;
+    std::filesystem::create_directories(ScratchFolder::Of("unit"));
+    const std::string path = ScratchFolder::Of("unit/shrew-score-server.service");
+    std::ofstream(path) << text;
+    std::string output;
+    EXPECT_EQ(RunToEnd("/bin/sh", {"-c", "systemd-analyze verify --man=no " + path}, output), 0);
+    EXPECT_EQ(output, "") << "systemd-analyze has something to say";
+}
+
+// Under a service manager the server says READY=1 once it listens and
+// STOPPING=1 when SIGTERM comes.
+TEST(ScoreServerUnit, TheServerTellsTheServiceManagerWhenItIsReadyAndStopping) {
+    const std::string path = ScratchFolder::Of("notify.sock");
+    const int socket = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const timeval wait{10, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setenv("NOTIFY_SOCKET", path.c_str(), 1);
+    ScoreServerProcess server =
+        StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", ScratchFolder::Of("notify.db")});
+    unsetenv("NOTIFY_SOCKET");
+    ASSERT_GT(server.Pid, 0) << server.Output;
+    char message[64] = "";
+    const auto next = [&] {
+        const ssize_t got = recv(socket, message, sizeof message - 1, 0);
+        return std::string(message, got > 0 ? static_cast<size_t>(got) : 0);
+    };
+    EXPECT_EQ(next(), "READY=1");
+    EXPECT_EQ(StopScoreServer(server), 0);
+    EXPECT_EQ(next(), "STOPPING=1");
+    close(socket);
 }
 
 }  // namespace
