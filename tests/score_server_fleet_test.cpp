@@ -179,6 +179,70 @@ TEST_F(FleetTest, AnOutageAnswersUnavailableAndTheServerRecoversByItself) {
     EXPECT_EQ(page.find("shrew_database_errors_total 0\n"), std::string::npos) << page;
 }
 
+// A port on 127.0.0.1 that was free a moment ago, for a program that
+// cannot take port 0.
+int FreePort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(socket);
+    return port;
+}
+
+// The count of one line of a server's metrics, -1 when it has none.
+int64_t MetricOf(int port, const std::string& name) {
+    const std::string page = AnswerBody(Send(port, "/metrics"));
+    const size_t at = page.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::atoll(page.c_str() + at + name.size() + 2);
+}
+
+// nginx from Debian in front of two servers, started by the project's
+// script: the game client's exact bytes (bare LF line ends, a CR LF after the
+// blank line, "//pointbox") pass through it both ways, and the requests
+// spread over both servers.
+TEST_F(FleetTest, NginxInFrontOfTwoServersPassesTheClientsBytes) {
+    if (std::system("command -v nginx >/dev/null 2>&1 || test -x /usr/sbin/nginx") != 0)
+        GTEST_SKIP() << "nginx is not installed here";
+    const int servers[2] = {Serve(cluster_.Uri), Serve(cluster_.Uri)};
+    const int port = FreePort();
+    pid_t nginx = -1;
+    const int output = SpawnWithOutput("/bin/bash",
+                                       {std::string(SHREW_TEST_DIR) + "/../scripts/nginx-front.sh",
+                                        ScratchFolder::Of("nginx"), std::to_string(port),
+                                        "127.0.0.1:" + std::to_string(servers[0]),
+                                        "127.0.0.1:" + std::to_string(servers[1])},
+                                       nginx);
+    ASSERT_GE(output, 0);
+    int live = 0;
+    for (int k = 0; k < 100 && live != 200; k++) {
+        live = AnswerStatus(Send(port, "/livez"));
+        if (live != 200) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(live, 200) << "nginx did not answer on port " << port;
+
+    EXPECT_EQ(AnswerBody(Send(port, LoginPathOf("Hazel", "acorn"))), "Welcome!|\n");
+    for (int score = 1; score <= 6; score++)
+        EXPECT_EQ(AnswerBody(Send(port, SubmissionPathOf("Hazel", "acorn", RunOf(score * 100)))), "Stored\n");
+    const std::string table = Send(port, "/pointbox/tables/266/0.txt");
+    EXPECT_EQ(AnswerStatus(table), 200) << table;
+    EXPECT_EQ(AnswerBody(table).substr(0, 10), "600|Hazel|");
+    EXPECT_EQ(AnswerStatus(Send(port, "/pointbox/tables/266/1.txt")), 404) << "a table without runs, as it was";
+    for (const int server : servers)
+        EXPECT_GT(MetricOf(server, "shrew_requests_total{route=\"submission\",status=\"200\"}"), 0)
+            << "both servers took submissions";
+
+    kill(nginx, SIGTERM);
+    int status = 0;
+    waitpid(nginx, &status, 0);
+    close(output);
+}
+
 // SQLite to PostgreSQL and back: players keep their passwords, tables their
 // runs in order; a second copy adds nothing.
 TEST_F(FleetTest, CopyMovesPlayersAndRunsBetweenEngines) {
