@@ -12,6 +12,8 @@
 #include "server/score_store.h"
 
 #include <sodium.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -36,6 +38,10 @@ auto InHashSlot(Work work) {
         Logins.HashDone.wait(hold, [] { return Logins.HashesRunning < LOGIN_HASHES_AT_ONCE; });
         Logins.HashesRunning++;
     }
+    // The hashing thread yields the cores to the other requests: it is a
+    // connection's own thread, which ends with its answer, so its priority
+    // is never raised again.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LOGIN_HASH_NICENESS);
     const auto result = work();
     {
         std::lock_guard<std::mutex> hold(Logins.Lock);

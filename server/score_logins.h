@@ -20,6 +20,9 @@ constexpr size_t LOGIN_FAILURES_ALLOWED = 5;
 constexpr int64_t LOGIN_FAILURE_WINDOW_MS = 60000;
 // Password hashes computed at once: each takes 64 MiB for a fraction of a second.
 constexpr int LOGIN_HASHES_AT_ONCE = 2;
+// How much lower a hashing thread runs than the rest, so that submissions
+// keep their latency while logins queue for the hashing.
+constexpr int LOGIN_HASH_NICENESS = 10;
 // Names whose last good password is remembered, so that a player's further
 // requests skip the slow hash; the memory is emptied when it holds more.
 constexpr size_t LOGIN_REMEMBERED_MAX = 100000;

@@ -1,7 +1,10 @@
-// The SQLite engine: one database file in WAL mode with full syncs, one
-// connection taken in turn by the request threads. A statement outside a
-// transaction commits by itself, and WAL mode with synchronous=FULL has it on
-// disk before the call returns. Prepared statements are kept by their text.
+// The SQLite engine: one database file in WAL mode with full syncs and two
+// connections to it, each taken in turn by the request threads: one for the
+// statements that write, one for those that only read (SELECT), which WAL
+// mode lets read what is committed while a write waits for its sync. A
+// statement outside a transaction commits by itself, and WAL mode with
+// synchronous=FULL has it on disk before the call returns. Prepared
+// statements are kept by their text on each connection.
 // Also the online backup, through SQLite's backup API.
 #include "server/score_store.h"
 
@@ -22,10 +25,15 @@ struct StatementCloser {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
 
-struct SqliteStoreState {
+struct SqliteConnection {
     sqlite3* Db = nullptr;
     std::mutex Lock;
     std::map<std::string, Statement> Prepared;
+};
+
+struct SqliteStoreState {
+    SqliteConnection Writer;
+    SqliteConnection Reader;
 };
 
 SqliteStoreState SqliteStore;
@@ -108,47 +116,67 @@ std::string PrepareDatabase(sqlite3* db) {
     return error.empty() || why.empty() ? error : error + ": " + why;
 }
 
-std::string OpenSqlite(const std::string& path) {
-    std::lock_guard<std::mutex> hold(SqliteStore.Lock);
+// Opens one connection; "" or why not. The writer also makes the schema.
+std::string OpenConnection(SqliteConnection& connection, const std::string& path, bool writer) {
+    std::lock_guard<std::mutex> hold(connection.Lock);
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | (writer ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
     const int status = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    const std::string error = status != SQLITE_OK ? (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(status))
-                                                  : PrepareDatabase(db);
+    std::string error = status != SQLITE_OK ? (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(status)) : "";
+    if (error.empty() && writer) error = PrepareDatabase(db);
+    if (error.empty() && !writer) sqlite3_busy_timeout(db, SQLITE_BUSY_WAIT_MS);
     if (!error.empty()) {
         sqlite3_close_v2(db);
         return error;
     }
-    SqliteStore.Db = db;
+    connection.Db = db;
     return "";
 }
 
+void CloseConnection(SqliteConnection& connection) {
+    std::lock_guard<std::mutex> hold(connection.Lock);
+    connection.Prepared.clear();
+    sqlite3_close_v2(connection.Db);
+    connection.Db = nullptr;
+}
+
 void CloseSqlite() {
-    std::lock_guard<std::mutex> hold(SqliteStore.Lock);
-    SqliteStore.Prepared.clear();
-    sqlite3_close_v2(SqliteStore.Db);
-    SqliteStore.Db = nullptr;
+    // The reader first, so the writer's close, the last one, folds the log in.
+    CloseConnection(SqliteStore.Reader);
+    CloseConnection(SqliteStore.Writer);
+}
+
+std::string OpenSqlite(const std::string& path) {
+    std::string error = OpenConnection(SqliteStore.Writer, path, true);
+    if (error.empty()) error = OpenConnection(SqliteStore.Reader, path, false);
+    if (!error.empty()) CloseSqlite();
+    return error;
 }
 
 StoreResult RunSqlite(const std::string& sql, const std::vector<StoreValue>& parameters, std::vector<StoreRow>* rows,
                       int64_t* changed) {
-    std::lock_guard<std::mutex> hold(SqliteStore.Lock);
-    if (SqliteStore.Db == nullptr) return STORE_FAILED;
-    Statement& statement = SqliteStore.Prepared[sql];
-    if (!statement) statement = PrepareOn(SqliteStore.Db, sql);
+    SqliteConnection& connection = sql.rfind("SELECT ", 0) == 0 ? SqliteStore.Reader : SqliteStore.Writer;
+    std::lock_guard<std::mutex> hold(connection.Lock);
+    if (connection.Db == nullptr) return STORE_FAILED;
+    Statement& statement = connection.Prepared[sql];
+    if (!statement) statement = PrepareOn(connection.Db, sql);
     if (!statement) {
-        std::fprintf(stderr, "shrew-score-server: SQLite: %s\n", sqlite3_errmsg(SqliteStore.Db));
-        SqliteStore.Prepared.erase(sql);
+        std::fprintf(stderr, "shrew-score-server: SQLite: %s\n", sqlite3_errmsg(connection.Db));
+        connection.Prepared.erase(sql);
         return STORE_FAILED;
     }
-    const StoreResult result = RunOn(SqliteStore.Db, statement.get(), parameters, rows, changed);
-    if (result == STORE_FAILED) std::fprintf(stderr, "shrew-score-server: SQLite: %s\n", sqlite3_errmsg(SqliteStore.Db));
+    const StoreResult result = RunOn(connection.Db, statement.get(), parameters, rows, changed);
+    if (result == STORE_FAILED) std::fprintf(stderr, "shrew-score-server: SQLite: %s\n", sqlite3_errmsg(connection.Db));
     return result;
 }
 
 int SqliteConnections() {
-    std::lock_guard<std::mutex> hold(SqliteStore.Lock);
-    return SqliteStore.Db != nullptr ? 1 : 0;
+    int open = 0;
+    for (SqliteConnection* connection : {&SqliteStore.Writer, &SqliteStore.Reader}) {
+        std::lock_guard<std::mutex> hold(connection->Lock);
+        open += connection->Db != nullptr ? 1 : 0;
+    }
+    return open;
 }
 
 }  // namespace
