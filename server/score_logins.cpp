@@ -12,10 +12,9 @@
 #include "server/score_store.h"
 
 #include <sodium.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 
 LoginsState Logins;
 
@@ -35,13 +34,9 @@ template <typename Work>
 auto InHashSlot(Work work) {
     {
         std::unique_lock<std::mutex> hold(Logins.Lock);
-        Logins.HashDone.wait(hold, [] { return Logins.HashesRunning < LOGIN_HASHES_AT_ONCE; });
+        Logins.HashDone.wait(hold, [] { return Logins.HashesRunning < Logins.HashesAtOnce; });
         Logins.HashesRunning++;
     }
-    // The hashing thread yields the cores to the other requests: it is a
-    // connection's own thread, which ends with its answer, so its priority
-    // is never raised again.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), LOGIN_HASH_NICENESS);
     const auto result = work();
     {
         std::lock_guard<std::mutex> hold(Logins.Lock);
@@ -79,19 +74,32 @@ LoginCheck Passed(const Credentials& login, const NameFacts& facts, const LoginD
     return {result, 0};
 }
 
-LoginCheck Check(const Credentials& login, int64_t nowMs) {
+// Whole seconds until a window that began at `oldestMs` has passed.
+int64_t SecondsUntil(int64_t oldestMs, int64_t windowMs, int64_t nowMs) {
+    return std::max<int64_t>(1, (oldestMs + windowMs - nowMs + 999) / 1000);
+}
+
+LoginCheck Check(const Credentials& login, const std::string& address, int64_t nowMs) {
     NameFacts facts;
     if (LookUpName(login.Name, nowMs - LOGIN_FAILURE_WINDOW_MS, facts) == STORE_FAILED) return {LOGIN_STORE_FAILED, 0};
-    if (facts.Failures >= static_cast<int64_t>(LOGIN_FAILURES_ALLOWED)) {
-        const int64_t waitMs = facts.OldestFailure + LOGIN_FAILURE_WINDOW_MS - nowMs;
-        return {LOGIN_LIMITED, std::max<int64_t>(1, (waitMs + 999) / 1000)};
-    }
+    if (facts.Failures >= static_cast<int64_t>(LOGIN_FAILURES_ALLOWED))
+        return {LOGIN_LIMITED, SecondsUntil(facts.OldestFailure, LOGIN_FAILURE_WINDOW_MS, nowMs)};
     if (!facts.Known) {
         if (login.Password.size() < LOGIN_PASSWORD_MIN) return Failed(login, nowMs);
+        int64_t registered = 0;
+        int64_t oldest = 0;
+        if (CountRegistrations(address, nowMs - LOGIN_REGISTRATION_WINDOW_MS, registered, oldest) == STORE_FAILED)
+            return {LOGIN_STORE_FAILED, 0};
+        if (registered >= LOGIN_REGISTRATIONS_PER_ADDRESS)
+            return {LOGIN_ADDRESS_LIMITED, SecondsUntil(oldest, LOGIN_REGISTRATION_WINDOW_MS, nowMs)};
         const std::string newHash = HashPassword(login.Password);
         if (newHash.empty()) return {LOGIN_STORE_FAILED, 0};
         const StoreResult added = AddPlayer(login.Name, newHash, nowMs / 1000);
-        if (added == STORE_DONE) return Passed(login, facts, Digest(login, newHash), LOGIN_REGISTERED);
+        if (added == STORE_DONE) {
+            if (AddRegistration(address, nowMs, nowMs - LOGIN_REGISTRATION_WINDOW_MS) == STORE_FAILED)
+                return {LOGIN_STORE_FAILED, 0};
+            return Passed(login, facts, Digest(login, newHash), LOGIN_REGISTERED);
+        }
         // Another request, on this server or another, registered the name
         // meanwhile: check against its hash.
         if (added == STORE_FAILED || LookUpName(login.Name, nowMs - LOGIN_FAILURE_WINDOW_MS, facts) == STORE_FAILED ||
@@ -111,10 +119,13 @@ LoginCheck Check(const Credentials& login, int64_t nowMs) {
 
 }  // namespace
 
-void StartLogins() { crypto_generichash_keygen(Logins.DigestKey.data()); }
+void StartLogins() {
+    crypto_generichash_keygen(Logins.DigestKey.data());
+    Logins.HashesAtOnce = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / 2);
+}
 
-LoginCheck CheckLogin(const Credentials& login, int64_t nowMs) {
-    const LoginCheck check = Check(login, nowMs);
+LoginCheck CheckLogin(const Credentials& login, const std::string& address, int64_t nowMs) {
+    const LoginCheck check = Check(login, address, nowMs);
     CountLogin(check.Result);
     return check;
 }

@@ -56,15 +56,21 @@ bool ReadParameters(const httplib::Request& req, httplib::Response& res, const c
 }
 
 // Answers a failed or refused check; true when the credentials passed.
-bool Admitted(const Credentials& login, LoginResult& result, httplib::Response& res) {
+bool Admitted(const httplib::Request& req, const Credentials& login, LoginResult& result, httplib::Response& res) {
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    const LoginCheck check = CheckLogin(login, nowMs);
+    const LoginCheck check = CheckLogin(login, req.remote_addr, nowMs);
     result = check.Result;
     if (check.Result == LOGIN_LIMITED) {
         res.set_header("Retry-After", std::to_string(check.RetrySeconds));
         Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many failed logins for this name; try again in " +
+                             std::to_string(check.RetrySeconds) + " s");
+        return false;
+    }
+    if (check.Result == LOGIN_ADDRESS_LIMITED) {
+        res.set_header("Retry-After", std::to_string(check.RetrySeconds));
+        Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many new names from this address; try again in " +
                              std::to_string(check.RetrySeconds) + " s");
         return false;
     }
@@ -86,7 +92,7 @@ void HandleLogin(const httplib::Request& req, httplib::Response& res) {
     Credentials login;
     if (std::string error = DecodeLogin(input, login); !error.empty()) return BadRequest(res, error);
     LoginResult result = LOGIN_WRONG;
-    if (!Admitted(login, result, res)) return;
+    if (!Admitted(req, login, result, res)) return;
     std::string body = result == LOGIN_REGISTERED ? "Welcome!|" : "Password Correct|";
     for (size_t k = 0; k < Service.MessageLines.size(); k++) body += (k > 0 ? "\n" : "") + Service.MessageLines[k];
     Answer(res, 200, body);
@@ -98,7 +104,7 @@ void HandleSubmission(const httplib::Request& req, httplib::Response& res) {
     Submission submission;
     if (std::string error = DecodeSubmission(input, submission); !error.empty()) return BadRequest(res, error);
     LoginResult result = LOGIN_WRONG;
-    if (!Admitted(submission.Login, result, res)) return;
+    if (!Admitted(req, submission.Login, result, res)) return;
     // The table shows the name the server checked, not the one typed after the run.
     Scores run = submission.Played;
     run.Name = submission.Login.Name;

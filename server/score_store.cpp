@@ -26,6 +26,10 @@ const char* const SQL_ADD_PLAYER =
 const char* const SQL_FORGET_FAILURES = "DELETE FROM failures WHERE at <= $1";
 const char* const SQL_ADD_FAILURE = "INSERT INTO failures (name, at) VALUES ($1, $2)";
 const char* const SQL_CLEAR_FAILURES = "DELETE FROM failures WHERE name = $1";
+const char* const SQL_COUNT_REGISTRATIONS =
+    "SELECT count(*), min(at) FROM registrations WHERE address = $1 AND at > $2";
+const char* const SQL_FORGET_REGISTRATIONS = "DELETE FROM registrations WHERE at <= $1";
+const char* const SQL_ADD_REGISTRATION = "INSERT INTO registrations (address, at) VALUES ($1, $2)";
 const char* const SQL_STORE_RUN =
     "INSERT INTO runs (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best, "
     "submitted) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) ON CONFLICT DO NOTHING";
@@ -47,6 +51,9 @@ std::vector<std::string> SchemaStatements(const std::string& idColumn) {
         "CREATE TABLE IF NOT EXISTS failures (name TEXT NOT NULL, at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS failures_by_name ON failures (name, at)",
         "CREATE INDEX IF NOT EXISTS failures_by_time ON failures (at)",
+        "CREATE TABLE IF NOT EXISTS registrations (address TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS registrations_by_address ON registrations (address, at)",
+        "CREATE INDEX IF NOT EXISTS registrations_by_time ON registrations (at)",
     };
 }
 
@@ -148,6 +155,21 @@ StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs) 
 }
 
 StoreResult ClearFailures(const std::string& name) { return Change(SQL_CLEAR_FAILURES, {name}); }
+
+StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs) {
+    std::vector<StoreRow> rows;
+    if (Run(SQL_COUNT_REGISTRATIONS, {address, sinceMs}, &rows) == STORE_FAILED || rows.size() != 1 ||
+        rows[0].size() != 2)
+        return STORE_FAILED;
+    count = NumberIn(rows[0][0]);
+    oldestMs = NumberIn(rows[0][1]);
+    return STORE_DONE;
+}
+
+StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs) {
+    if (Run(SQL_FORGET_REGISTRATIONS, {forgetMs}) == STORE_FAILED) return STORE_FAILED;
+    return Change(SQL_ADD_REGISTRATION, {address, atMs});
+}
 
 StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted) {
     const StoreResult result = Change(SQL_STORE_RUN, {week, TableNumber(run), run.Name, run.Score,

@@ -11,8 +11,8 @@
 // - a run is durable before StoreRun answers, so before its answer is sent;
 // - a name is registered once, even when two servers race for it: one
 //   AddPlayer answers STORE_DONE, every other one STORE_NONE;
-// - failed logins are kept in the database, so every server sharing it sees
-//   the same count for a name.
+// - failed logins and registrations are kept in the database, so every
+//   server sharing it sees the same count for a name and for an address.
 // An engine that loses its database answers STORE_FAILED until it reaches it
 // again, which it tries on every call: no restart is needed.
 #pragma once
@@ -105,6 +105,10 @@ StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t 
 // A failed login of `name` at `atMs`; failures at or before `forgetMs` are dropped.
 StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs);
 StoreResult ClearFailures(const std::string& name);
+// The names registered from `address` since `sinceMs`, and when the oldest was.
+StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs);
+// A registration from `address` at `atMs`; those at or before `forgetMs` are dropped.
+StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs);
 // STORE_DONE when stored and committed, STORE_NONE when the same run is there already.
 StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted);
 // The best `limit` runs of a week's table, highest score first (the earlier

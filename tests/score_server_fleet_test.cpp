@@ -51,7 +51,9 @@ protected:
     }
     void TearDown() override {
         for (ScoreServerProcess& server : servers_) {
-            if (server.Pid >= 0) EXPECT_EQ(StopScoreServer(server), 0);
+            if (server.Pid >= 0) {
+                EXPECT_EQ(StopScoreServer(server), 0);
+            }
         }
     }
     // Starts a server on `database` and answers its port (0 when it failed).
@@ -103,6 +105,29 @@ TEST_F(FleetTest, TwoServersRegisterANameOnceAndCountItsFailuresTogether) {
         EXPECT_EQ(AnswerStatus(limited), 429) << "even the right password waits, on either server";
         EXPECT_EQ(AnswerStatus(Send(port, SubmissionPathOf("Racer", password, RunOf(5)))), 429)
             << "and the remembered password does not pass either";
+    }
+}
+
+// An address that registered as many names as one may in an hour, counted
+// in the database, registers no more through either server; its known
+// players still log in.
+TEST_F(FleetTest, RegistrationsPerAddressAreCountedAcrossServers) {
+    const int ports[2] = {Serve(cluster_.Uri), Serve(cluster_.Uri)};
+    EXPECT_EQ(AnswerBody(Send(ports[0], LoginPathOf("Hazel", "acorn"))).substr(0, 8), "Welcome!");
+    const int64_t nowMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    ASSERT_EQ(OpenScoreStore(cluster_.Uri), "");
+    EXPECT_EQ(ScoreStore.Driver->Run("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 999) "
+                                     "INSERT INTO registrations (address, at) SELECT '127.0.0.1', " +
+                                         std::to_string(nowMs) + " FROM n",
+                                     {}, nullptr, nullptr),
+              STORE_DONE);
+    CloseScoreStore();
+    for (const int port : ports) {
+        const std::string refused = Send(port, LoginPathOf("Newcomer" + std::to_string(port), "abcd"));
+        EXPECT_EQ(AnswerStatus(refused), 429) << refused;
+        EXPECT_NE(AnswerBody(refused).find("too many new names from this address"), std::string::npos) << refused;
+        EXPECT_EQ(AnswerBody(Send(port, LoginPathOf("Hazel", "acorn"))).substr(0, 16), "Password Correct");
     }
 }
 
