@@ -12,14 +12,17 @@
 #include "server/score_service.h"
 #include "server/score_store.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -174,10 +177,21 @@ int main(int argc, char** argv) {
     std::printf("%s: listening on %s, database %s\n", SERVER_NAME, bound.c_str(), Shown(options.Database).c_str());
     std::fflush(stdout);
     NotifyServiceManager("READY=1");
+    // STOPPING=1 as soon as a stop signal is waiting, while the front door
+    // still finishes the requests under way; the signal stays for the front
+    // to see, since only watching the descriptor does not take it.
+    std::atomic<bool> served{false};
+    std::thread stopping([stopSocket, &served] {
+        pollfd entry{stopSocket, POLLIN, 0};
+        while (!served && poll(&entry, 1, 200) <= 0) {
+        }
+        NotifyServiceManager("STOPPING=1");
+    });
 
     ScoreHttp http;
     RunFront(stopSocket, [&http](httplib::Stream& stream) { http.AnswerOne(stream); });
-    NotifyServiceManager("STOPPING=1");
+    served = true;
+    stopping.join();
     CloseScoreStore();
     close(stopSocket);
     std::printf("%s: stopped\n", SERVER_NAME);
