@@ -57,14 +57,22 @@ struct ServerOptions {
 };
 
 // A database as the server names it in its output: a PostgreSQL URI
-// without the user and password it may carry.
+// without the user and password before its host, nor a password among its
+// parameters.
 std::string Shown(const std::string& where) {
     const size_t scheme = where.find("://");
     if (scheme == std::string::npos || StoreDriverFor(where).name != PostgresStoreDriver.name) return where;
     const size_t start = scheme + 3;
     const size_t at = where.find('@', start);
-    if (at == std::string::npos || at > where.find('/', start)) return where;
-    return where.substr(0, start) + where.substr(at + 1);
+    std::string shown = at == std::string::npos || at > where.find('/', start)
+                            ? where
+                            : where.substr(0, start) + where.substr(at + 1);
+    for (size_t key = shown.find("password="); key != std::string::npos; key = shown.find("password=", key + 1)) {
+        if (key == 0 || (shown[key - 1] != '?' && shown[key - 1] != '&')) continue;
+        const size_t end = shown.find('&', key);
+        shown.replace(key + 9, end == std::string::npos ? std::string::npos : end - key - 9, "...");
+    }
+    return shown;
 }
 
 int Fail(const std::string& what, int status) {

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
-// How long a connection attempt may take, unless the URI says otherwise.
+// How long a connection attempt may take, and how long sent data may go
+// unacknowledged on a TCP connection before it counts as broken (so a
+// database cut off by the network fails statements instead of hanging
+// them), unless the URI says otherwise.
 inline const char* const PQ_CONNECT_TIMEOUT_SECONDS = "5";
+inline const char* const PQ_TCP_USER_TIMEOUT_MS = "10000";
 
 struct PqConnectionCloser {
     void operator()(PGconn* connection) const { PQfinish(connection); }
@@ -35,8 +39,8 @@ inline std::string PqOneLine(const char* message) {
 // Connects to a libpq connection URI; null and `error` set when it fails.
 inline PqConnection PqConnect(const std::string& uri, std::string& error) {
     // The URI's own settings come after the time-out, so they win over it.
-    const char* keys[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {PQ_CONNECT_TIMEOUT_SECONDS, uri.c_str(), nullptr};
+    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {PQ_CONNECT_TIMEOUT_SECONDS, PQ_TCP_USER_TIMEOUT_MS, uri.c_str(), nullptr};
     PqConnection connection(PQconnectdbParams(keys, values, 1));
     if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
         // Notices ("relation already exists, skipping") are no failures and stay quiet.
