@@ -1,88 +1,203 @@
-// The score server under load: the real program on a loopback port with a
-// fresh database, and 50 clients at once, each sending 200 requests in the
+// The score server under load on loopback, on each engine in the same run:
+// SQLite with one server, PostgreSQL (a throwaway cluster) with one server
+// and with two servers on the one database. 20 clients at once send the
 // game client's exact bytes over raw sockets (the client's own streams serve
-// one thread only): a login that registers it, then submissions of runs of
-// its own and table fetches in turn. Prints requests per second, the median
-// and 99th-percentile latency, and checks that every submission was
-// acknowledged and is in the database. Every request is bounded by socket
-// time-outs, the whole run by a deadline.
+// one thread only), each request on a connection of its own, in phases:
+// - new logins, each registering a name (argon2id on purpose slow);
+// - logins of those names again, whose passwords the servers remember;
+// - submissions of distinct runs, every one of which must be acknowledged
+//   and found in the database afterwards;
+// - submissions again while ten more clients register new names, to show
+//   the submissions keep their latency while logins queue for the hashing.
+// With two servers, client k talks to server k mod 2. Prints requests per
+// second with the median, 99th percentile and largest latency of each
+// phase, and the ratios the targets name. Every request is bounded by
+// socket time-outs, every phase by a deadline. The loader shares the cores
+// with the servers and the database.
 #include "game/game_names.h"
-#include "scores/codec.h"
-#include "scores/login.h"
-#include "scores/score_file.h"
+#include "server/score_store.h"
+#include "tests/postgres_cluster.h"
 #include "tests/score_server_process.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int BENCH_CLIENTS = 50;
-constexpr int BENCH_REQUESTS = 200;
-constexpr std::chrono::seconds BENCH_DEADLINE{300};
+constexpr int BENCH_CLIENTS = 20;
+constexpr int BENCH_NEW_LOGINS_EACH = 4;
+constexpr int BENCH_KNOWN_LOGINS_EACH = 100;
+constexpr int BENCH_SUBMISSIONS_EACH = 150;
+constexpr int BENCH_MIXED_REGISTERING = 10;
+constexpr std::chrono::seconds BENCH_PHASE_DEADLINE{120};
 
 using Clock = std::chrono::steady_clock;
 
-struct BenchClient {
-    std::vector<std::string> requests;  // in order; the odd ones after the login are submissions
-    std::vector<double> latencies;      // milliseconds
-    int failures = 0;
-    int acknowledged = 0;
+struct PhaseFigures {
+    int Requests = 0;
+    int Failures = 0;     // answers other than the expected
+    int Acknowledged = 0; // submissions answered "Stored"
+    double Seconds = 0;
+    std::vector<double> Latencies;  // milliseconds, sorted
+    bool Late = false;
+
+    double PerSecond() const { return Seconds > 0 ? Requests / Seconds : 0; }
+    double Percentile(double fraction) const {
+        if (Latencies.empty()) return 0;
+        return Latencies[std::min(Latencies.size() - 1, static_cast<size_t>(fraction * Latencies.size()))];
+    }
 };
 
-std::string Zeros() {
-    std::string zeros;
-    for (int k = 1; k <= 30; k++) zeros += k > 1 ? "|0" : "0";
-    return zeros;
+// One client's requests of a phase, sent in order to `port`; `expect` is the
+// start of the body a good answer has.
+struct ClientWork {
+    int Port = 0;
+    std::vector<std::string> Requests;
+    std::string Expect;
+};
+
+// Runs every client's work at once and gathers the figures.
+PhaseFigures RunPhase(std::vector<ClientWork>& work) {
+    std::vector<PhaseFigures> each(work.size());
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + BENCH_PHASE_DEADLINE;
+    std::vector<std::thread> threads;
+    for (size_t c = 0; c < work.size(); c++) {
+        threads.emplace_back([&work, &each, c, deadline] {
+            for (const std::string& request : work[c].Requests) {
+                if (Clock::now() > deadline) {
+                    each[c].Late = true;
+                    return;
+                }
+                const Clock::time_point sent = Clock::now();
+                const std::string answer = SendToServer(work[c].Port, request);
+                each[c].Latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                each[c].Requests++;
+                const std::string body = AnswerBody(answer);
+                if (AnswerStatus(answer) != 200 || body.rfind(work[c].Expect, 0) != 0) each[c].Failures++;
+                if (body == "Stored\n") each[c].Acknowledged++;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    PhaseFigures all;
+    all.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const PhaseFigures& one : each) {
+        all.Requests += one.Requests;
+        all.Failures += one.Failures;
+        all.Acknowledged += one.Acknowledged;
+        all.Late = all.Late || one.Late;
+        all.Latencies.insert(all.Latencies.end(), one.Latencies.begin(), one.Latencies.end());
+    }
+    std::sort(all.Latencies.begin(), all.Latencies.end());
+    return all;
 }
 
-// The login, then submission and table fetch in turn: 200 requests, 100 of
-// them distinct runs.
-std::vector<std::string> ClientRequests(int client) {
-    const std::string name = "Runner" + std::to_string(client);
-    const std::string inner = Scramble(name + "|burrow", SCORE_CREDENTIAL_KEY);
-    std::vector<std::string> requests = {
-        ClientRequestBytes("/pointbox/login.php?week=266&input=" + Scramble(name + "|" + inner, ""))};
-    for (int k = 1; static_cast<int>(requests.size()) < BENCH_REQUESTS; k++) {
-        if (k % 2 == 1) {
-            const std::string run = std::to_string(k) + "|" + name + "|0|" + std::to_string(62000000000 + client) +
-                                    "|0|" + std::to_string(client % 3) + "|0|0|" + SCORE_BEST_SEPARATOR + "|" + Zeros();
-            requests.push_back(ClientRequestBytes("/pointbox/scores.php?Week=266&Input=" +
-                                                  Scramble(name + "|" + inner + "|" + run, "")));
-        } else {
-            requests.push_back(ClientRequestBytes("/pointbox/tables/266/" + std::to_string(client % 3) + ".txt"));
+std::string NameOf(const std::string& prefix, int client, int k) {
+    return prefix + std::to_string(client) + "x" + std::to_string(k);
+}
+
+Scores RunOf(const std::string& name, int client, int k) {
+    Scores run;
+    run.Score = k + 1;
+    run.Name = name;
+    run.Timestamp = 62000000000 + client;
+    run.GameMode = client % 3;
+    return run;
+}
+
+void Print(const char* what, const PhaseFigures& figures) {
+    std::printf("  %-34s %6d in %6.2f s: %8.0f /s; p50 %7.2f ms, p99 %7.2f ms, max %8.2f ms%s%s\n", what,
+                figures.Requests, figures.Seconds, figures.PerSecond(), figures.Percentile(0.50),
+                figures.Percentile(0.99), figures.Latencies.empty() ? 0.0 : figures.Latencies.back(),
+                figures.Failures > 0 ? " FAILURES" : "", figures.Late ? " (stopped at the deadline)" : "");
+}
+
+struct SetupFigures {
+    PhaseFigures NewLogins, KnownLogins, Submissions, MixedSubmissions, MixedLogins;
+    int64_t Stored = -1;
+    bool Whole = false;
+};
+
+// One setup: `servers` servers on `database`, the four phases.
+SetupFigures Measure(const char* title, const std::string& database, int servers) {
+    SetupFigures figures;
+    std::vector<ScoreServerProcess> running;
+    for (int k = 0; k < servers; k++) {
+        running.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database}));
+        if (running.back().Pid < 0) {
+            std::printf("%s: the server did not start: %s\n", title, running.back().Output.c_str());
+            for (ScoreServerProcess& server : running) StopScoreServer(server);
+            return figures;
         }
     }
-    return requests;
-}
+    const auto portOf = [&running](int client) { return running[client % running.size()].Port; };
 
-bool IsSubmission(const std::string& request) { return request.find("/scores.php?") != std::string::npos; }
+    std::vector<ClientWork> newLogins(BENCH_CLIENTS), knownLogins(BENCH_CLIENTS), submissions(BENCH_CLIENTS);
+    for (int c = 0; c < BENCH_CLIENTS; c++) {
+        newLogins[c] = {portOf(c), {}, "Welcome!"};
+        knownLogins[c] = {portOf(c), {}, "Password Correct"};
+        submissions[c] = {portOf(c), {}, "Stored"};
+        for (int k = 0; k < BENCH_NEW_LOGINS_EACH; k++)
+            newLogins[c].Requests.push_back(ClientRequestBytes(LoginPathOf(NameOf("Runner", c, k), "burrow")));
+        for (int k = 0; k < BENCH_KNOWN_LOGINS_EACH; k++)
+            knownLogins[c].Requests.push_back(
+                ClientRequestBytes(LoginPathOf(NameOf("Runner", c, k % BENCH_NEW_LOGINS_EACH), "burrow")));
+        const std::string name = NameOf("Runner", c, 0);
+        for (int k = 0; k < BENCH_SUBMISSIONS_EACH; k++)
+            submissions[c].Requests.push_back(ClientRequestBytes(SubmissionPathOf(name, "burrow", RunOf(name, c, k))));
+    }
+    figures.NewLogins = RunPhase(newLogins);
+    figures.KnownLogins = RunPhase(knownLogins);
+    figures.Submissions = RunPhase(submissions);
 
-int64_t StoredRuns(const std::string& database) {
-    sqlite3* db = nullptr;
-    int64_t count = -1;
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM runs", -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW)
-        count = sqlite3_column_int64(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return count;
-}
+    // The same submitters with runs of their own again, beside clients that
+    // register new names the whole time.
+    std::vector<ClientWork> mixed(BENCH_CLIENTS);
+    for (int c = 0; c < BENCH_CLIENTS; c++) {
+        const std::string name = NameOf("Runner", c, 1);
+        mixed[c] = {portOf(c), {}, "Stored"};
+        for (int k = 0; k < BENCH_SUBMISSIONS_EACH; k++)
+            mixed[c].Requests.push_back(ClientRequestBytes(SubmissionPathOf(name, "burrow", RunOf(name, c, k))));
+    }
+    std::vector<ClientWork> registering(BENCH_MIXED_REGISTERING);
+    for (int c = 0; c < BENCH_MIXED_REGISTERING; c++) {
+        registering[c] = {portOf(c), {}, "Welcome!"};
+        for (int k = 0; k < 2 * BENCH_NEW_LOGINS_EACH; k++)
+            registering[c].Requests.push_back(ClientRequestBytes(LoginPathOf(NameOf("Newcomer", c, k), "burrow")));
+    }
+    std::thread newcomers([&] { figures.MixedLogins = RunPhase(registering); });
+    figures.MixedSubmissions = RunPhase(mixed);
+    newcomers.join();
 
-double Percentile(const std::vector<double>& sorted, double fraction) {
-    if (sorted.empty()) return 0;
-    const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(fraction * static_cast<double>(sorted.size())));
-    return sorted[index];
+    int stopped = 0;
+    for (ScoreServerProcess& server : running) stopped |= StopScoreServer(server);
+    std::vector<StoredRun> runs;
+    if (OpenScoreStore(database).empty() && AllRuns(runs) == STORE_DONE) figures.Stored = static_cast<int64_t>(runs.size());
+    CloseScoreStore();
+
+    const int sent = 2 * BENCH_CLIENTS * BENCH_SUBMISSIONS_EACH;
+    const int acknowledged = figures.Submissions.Acknowledged + figures.MixedSubmissions.Acknowledged;
+    const int failures = figures.NewLogins.Failures + figures.KnownLogins.Failures + figures.Submissions.Failures +
+                         figures.MixedSubmissions.Failures + figures.MixedLogins.Failures;
+    figures.Whole = stopped == 0 && failures == 0 && acknowledged == sent && figures.Stored == sent;
+    std::printf("%s, %d client%s at once:\n", title, BENCH_CLIENTS, BENCH_CLIENTS == 1 ? "" : "s");
+    Print("logins, new passwords", figures.NewLogins);
+    Print("logins, remembered passwords", figures.KnownLogins);
+    Print("submissions", figures.Submissions);
+    Print("submissions beside new logins", figures.MixedSubmissions);
+    Print("  the new logins beside them", figures.MixedLogins);
+    std::printf("  submissions: %d sent, %d acknowledged, %lld stored%s\n", sent, acknowledged,
+                static_cast<long long>(figures.Stored), figures.Whole ? "" : "; FAILED: not every request answered and stored");
+    std::fflush(stdout);
+    return figures;
 }
 
 }  // namespace
@@ -95,64 +210,28 @@ int main() {
         std::fprintf(stderr, "score_server_bench: cannot make a scratch folder\n");
         return 1;
     }
-    const std::string database = folder + "/scores.db";
-    ScoreServerProcess server =
-        StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database});
-    if (server.Pid < 0) {
-        std::fprintf(stderr, "score_server_bench: the server did not start: %s\n", server.Output.c_str());
-        std::filesystem::remove_all(folder);
-        return 1;
-    }
-
-    std::vector<BenchClient> clients(BENCH_CLIENTS);
-    for (int c = 0; c < BENCH_CLIENTS; c++) clients[c].requests = ClientRequests(c);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + BENCH_DEADLINE;
-    std::atomic<bool> late{false};
-    std::vector<std::thread> threads;
-    for (BenchClient& client : clients) {
-        threads.emplace_back([&client, &server, deadline, &late] {
-            for (const std::string& request : client.requests) {
-                if (Clock::now() > deadline) {
-                    late = true;
-                    return;
-                }
-                const Clock::time_point sent = Clock::now();
-                const std::string answer = SendToServer(server.Port, request);
-                client.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-                const int status = AnswerStatus(answer);
-                // A table without runs yet answers 404 with its page.
-                if (status != 200 && status != 404) client.failures++;
-                if (IsSubmission(request) && answer.find("\r\n\r\nStored\n") != std::string::npos)
-                    client.acknowledged++;
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-
-    std::vector<double> latencies;
-    int failures = 0;
-    int acknowledged = 0;
-    int submissions = 0;
-    for (const BenchClient& client : clients) {
-        latencies.insert(latencies.end(), client.latencies.begin(), client.latencies.end());
-        failures += client.failures;
-        acknowledged += client.acknowledged;
-        submissions += static_cast<int>(std::count_if(client.requests.begin(), client.requests.end(), IsSubmission));
-    }
-    std::sort(latencies.begin(), latencies.end());
-    const int stopped = StopScoreServer(server);
-    const int64_t stored = StoredRuns(database);
+    const SetupFigures sqlite = Measure("SQLite, one server", folder + "/scores.db", 1);
     std::filesystem::remove_all(folder);
+    bool whole = sqlite.Whole;
 
-    std::printf("score server: %d clients x %d requests on loopback: %zu requests in %.2f s, %.0f requests/s\n",
-                BENCH_CLIENTS, BENCH_REQUESTS, latencies.size(), seconds, static_cast<double>(latencies.size()) / seconds);
-    std::printf("  latency p50 %.2f ms, p99 %.2f ms, max %.2f ms; %d failed requests\n", Percentile(latencies, 0.50),
-                Percentile(latencies, 0.99), latencies.empty() ? 0.0 : latencies.back(), failures);
-    std::printf("  submissions: %d sent, %d acknowledged, %lld stored%s\n", submissions, acknowledged,
-                static_cast<long long>(stored), late ? "; stopped at the deadline" : "");
-    const bool whole = !late && failures == 0 && acknowledged == submissions && stored == submissions && stopped == 0;
-    if (!whole) std::printf("  FAILED: not every request was answered and every submission stored\n");
+    PostgresCluster one;
+    PostgresCluster two;
+    if (!one.Start() || !two.Start()) {
+        std::printf("PostgreSQL: skipped, %s\n", (one.Error.empty() ? two.Error : one.Error).c_str());
+        return whole ? 0 : 1;
+    }
+    const SetupFigures postgres = Measure("PostgreSQL, one server", one.Uri, 1);
+    const SetupFigures pair = Measure("PostgreSQL, two servers on one database", two.Uri, 2);
+    whole = whole && postgres.Whole && pair.Whole;
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("PostgreSQL against SQLite, submissions a second: %.2f (target at least 0.7), p99 %.2f ms (target at "
+                "most 50)\n",
+                ratio(postgres.Submissions.PerSecond(), sqlite.Submissions.PerSecond()),
+                postgres.Submissions.Percentile(0.99));
+    std::printf("two servers against one on PostgreSQL: submissions %.2f, remembered logins %.2f, new logins %.2f "
+                "(target at least 1)\n",
+                ratio(pair.Submissions.PerSecond(), postgres.Submissions.PerSecond()),
+                ratio(pair.KnownLogins.PerSecond(), postgres.KnownLogins.PerSecond()),
+                ratio(pair.NewLogins.PerSecond(), postgres.NewLogins.PerSecond()));
     return whole ? 0 : 1;
 }

@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libpng-dev zlib1g-dev libfreetype-dev
   libogg-dev libvorbis-dev libopenal-dev libopenal1
   # the score server
-  libcpp-httplib-dev libsqlite3-dev libsodium-dev
+  libcpp-httplib-dev libsqlite3-dev libsodium-dev libpq-dev
   # the asset generator
   libcairo2-dev
   # fonts the build copies into the data tree
@@ -19,6 +19,8 @@ PACKAGES=(
   fonts-yanone-kaffeesatz
   # tests
   googletest libgtest-dev xvfb xdotool x11-utils libgl1-mesa-dri imagemagick
+  # the score server's tests: a throwaway PostgreSQL, nginx in front of two servers
+  postgresql nginx
   # validators of the installed desktop entry and metainfo
   desktop-file-utils appstream
 )

@@ -1,45 +1,80 @@
 // shrew-score-server: the online score service of the game. Reads its
-// options, opens the database and the listening socket, and serves until
-// SIGINT or SIGTERM, which it takes through a signalfd so that the front
-// door stops accepting, the requests under way finish and the database
-// closes before the program ends with status 0.
+// options, opens the database and the listening socket, tells a service
+// manager it is ready, and serves until SIGINT or SIGTERM, which it takes
+// through a signalfd so that the front door stops accepting, the requests
+// under way finish and the database closes before the program ends with
+// status 0. Two commands beside serving: copy moves players and runs between
+// any two databases, backup copies a live SQLite database.
 #include "game/game_names.h"
 #include "scores/codec.h"
 #include "server/score_front.h"
 #include "server/score_logins.h"
+#include "server/score_notify.h"
 #include "server/score_service.h"
 #include "server/score_store.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sodium.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 const char* const SERVER_NAME = "shrew-score-server";
 
 const char* const SERVER_HELP =
-    "usage: shrew-score-server [--listen ADDR:PORT] [--db FILE] [--motd FILE]\n"
+    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE]\n"
+    "       shrew-score-server copy --from DB --to DB\n"
+    "       shrew-score-server backup --db FILE --out FILE\n"
     "The online score service of Ultra Merry Nimble Shrew: logins, submitted runs\n"
-    "and the weekly tables, over HTTP.\n"
+    "and the weekly tables, over HTTP, with /livez, /readyz and /metrics.\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0 takes a free one)\n"
-    "  --db FILE           the SQLite database of players and runs, made when missing\n"
-    "                      (default ./scores.db)\n"
+    "  --db DB             the database of players and runs: an SQLite file, made when\n"
+    "                      missing (default ./scores.db), or a PostgreSQL connection URI\n"
+    "                      (postgresql://... or postgres://...) that several servers share\n"
     "  --motd FILE         message lines sent after every good login, up to 19,\n"
     "                      empty lines skipped (default: none)\n"
     "  --help              show this help and leave\n"
+    "copy adds the players and runs of one database to another (either engine);\n"
+    "backup copies an SQLite database, while servers use it, into a new file.\n"
     "SIGINT or SIGTERM ends the server once the requests under way are answered.\n";
 
 struct ServerOptions {
+    std::string Command;
     std::string Listen = "127.0.0.1:8080";
     std::string Database = "scores.db";
     std::string MessageFile;
+    std::string From;
+    std::string To;
+    std::string Out;
 };
+
+// A database as the server names it in its output: a PostgreSQL URI
+// without the user and password before its host, nor a password among its
+// parameters.
+std::string Shown(const std::string& where) {
+    const size_t scheme = where.find("://");
+    if (scheme == std::string::npos || StoreDriverFor(where).name != PostgresStoreDriver.name) return where;
+    const size_t start = scheme + 3;
+    const size_t at = where.find('@', start);
+    std::string shown = at == std::string::npos || at > where.find('/', start)
+                            ? where
+                            : where.substr(0, start) + where.substr(at + 1);
+    for (size_t key = shown.find("password="); key != std::string::npos; key = shown.find("password=", key + 1)) {
+        if (key == 0 || (shown[key - 1] != '?' && shown[key - 1] != '&')) continue;
+        const size_t end = shown.find('&', key);
+        shown.replace(key + 9, end == std::string::npos ? std::string::npos : end - key - 9, "...");
+    }
+    return shown;
+}
 
 int Fail(const std::string& what, int status) {
     std::fprintf(stderr, "%s: %s\n", SERVER_NAME, what.c_str());
@@ -48,21 +83,73 @@ int Fail(const std::string& what, int status) {
 
 // -1 to go on, else the status to leave with.
 int ReadOptions(int argc, char** argv, ServerOptions& options) {
-    for (int i = 1; i < argc; i++) {
+    int first = 1;
+    if (argc > 1 && (std::strcmp(argv[1], "copy") == 0 || std::strcmp(argv[1], "backup") == 0)) {
+        options.Command = argv[1];
+        first = 2;
+    }
+    // The options each command takes.
+    const bool serving = options.Command.empty();
+    const bool copying = options.Command == "copy";
+    const bool backing = options.Command == "backup";
+    for (int i = first; i < argc; i++) {
         const std::string option = argv[i];
         if (option == "--help") {
             std::fputs(SERVER_HELP, stdout);
             return 0;
         }
-        std::string* value = option == "--listen" ? &options.Listen
-                             : option == "--db"   ? &options.Database
-                             : option == "--motd" ? &options.MessageFile
-                                                  : nullptr;
+        std::string* value = option == "--listen" && serving           ? &options.Listen
+                             : option == "--db" && (serving || backing) ? &options.Database
+                             : option == "--motd" && serving           ? &options.MessageFile
+                             : option == "--from" && copying           ? &options.From
+                             : option == "--to" && copying             ? &options.To
+                             : option == "--out" && backing            ? &options.Out
+                                                                       : nullptr;
         if (value == nullptr) return Fail("unknown option " + option + " (try --help)", 2);
         if (i + 1 >= argc) return Fail(option + " needs a value (try --help)", 2);
         *value = argv[++i];
     }
+    if (copying && (options.From.empty() || options.To.empty())) return Fail("copy needs --from and --to", 2);
+    if (backing && options.Out.empty()) return Fail("backup needs --out", 2);
     return -1;
+}
+
+// Adds every player and run of one database to another; players already
+// there keep their hash, runs already there are not doubled.
+int Copy(const ServerOptions& options) {
+    if (std::string error = OpenScoreStore(options.From); !error.empty())
+        return Fail("cannot open the database " + Shown(options.From) + ": " + error, 1);
+    std::vector<StoredPlayer> players;
+    std::vector<StoredRun> runs;
+    const bool read = AllPlayers(players) == STORE_DONE && AllRuns(runs) == STORE_DONE;
+    CloseScoreStore();
+    if (!read) return Fail("cannot read the database " + Shown(options.From), 1);
+    if (std::string error = OpenScoreStore(options.To); !error.empty())
+        return Fail("cannot open the database " + Shown(options.To) + ": " + error, 1);
+    int addedPlayers = 0;
+    int addedRuns = 0;
+    StoreResult result = STORE_DONE;
+    for (size_t k = 0; k < players.size() && result != STORE_FAILED; k++) {
+        result = AddPlayer(players[k].Name, players[k].Hash, players[k].Registered);
+        addedPlayers += result == STORE_DONE ? 1 : 0;
+    }
+    for (size_t k = 0; k < runs.size() && result != STORE_FAILED; k++) {
+        result = StoreRun(runs[k].Week, runs[k].Run, runs[k].Submitted);
+        addedRuns += result == STORE_DONE ? 1 : 0;
+    }
+    CloseScoreStore();
+    if (result == STORE_FAILED) return Fail("cannot write to the database " + Shown(options.To), 1);
+    std::printf("%s: copied %d of %zu players and %d of %zu runs (the others were there already)\n", SERVER_NAME,
+                addedPlayers, players.size(), addedRuns, runs.size());
+    return 0;
+}
+
+int BackUp(const ServerOptions& options) {
+    if (StoreDriverFor(options.Database).name != SqliteStoreDriver.name)
+        return Fail("backup takes an SQLite database; use pg_dump for PostgreSQL", 2);
+    if (std::string error = BackUpSqliteStore(options.Database, options.Out); !error.empty()) return Fail(error, 1);
+    std::printf("%s: backed up %s to %s\n", SERVER_NAME, options.Database.c_str(), options.Out.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -70,6 +157,8 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
 int main(int argc, char** argv) {
     ServerOptions options;
     if (const int status = ReadOptions(argc, argv, options); status >= 0) return status;
+    if (options.Command == "copy") return Copy(options);
+    if (options.Command == "backup") return BackUp(options);
     if (sodium_init() < 0) return Fail("libsodium cannot start", 1);
     // The key is built once, before any thread reads it.
     NameGame();
@@ -89,17 +178,30 @@ int main(int argc, char** argv) {
     if (stopSocket < 0) return Fail(std::string("cannot watch for signals: ") + std::strerror(errno), 1);
 
     if (std::string error = OpenScoreStore(options.Database); !error.empty())
-        return Fail("cannot open the database " + options.Database + ": " + error, 1);
+        return Fail("cannot open the database " + Shown(options.Database) + ": " + error, 1);
     std::string bound;
     if (std::string error = OpenFront(options.Listen, bound); !error.empty()) {
         CloseScoreStore();
         return Fail(error, 1);
     }
-    std::printf("%s: listening on %s, database %s\n", SERVER_NAME, bound.c_str(), options.Database.c_str());
+    std::printf("%s: listening on %s, database %s\n", SERVER_NAME, bound.c_str(), Shown(options.Database).c_str());
     std::fflush(stdout);
+    NotifyServiceManager("READY=1");
+    // STOPPING=1 as soon as a stop signal is waiting, while the front door
+    // still finishes the requests under way; the signal stays for the front
+    // to see, since only watching the descriptor does not take it.
+    std::atomic<bool> served{false};
+    std::thread stopping([stopSocket, &served] {
+        pollfd entry{stopSocket, POLLIN, 0};
+        while (!served && poll(&entry, 1, 200) <= 0) {
+        }
+        NotifyServiceManager("STOPPING=1");
+    });
 
     ScoreHttp http;
     RunFront(stopSocket, [&http](httplib::Stream& stream) { http.AnswerOne(stream); });
+    served = true;
+    stopping.join();
     CloseScoreStore();
     close(stopSocket);
     std::printf("%s: stopped\n", SERVER_NAME);

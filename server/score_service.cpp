@@ -3,12 +3,16 @@
 // failed check answers "WRONG PASSWORD". A submission stores the run in the
 // table its game mode, level and flags name. A table file lists the best
 // runs of a week and table as two lines each; a table without runs answers
-// an HTML page, which the client takes for "no table yet".
+// an HTML page, which the client takes for "no table yet". An operator's
+// routes: /livez answers while the process runs, /readyz while the database
+// answers too, /metrics the figures. Every answer is counted by route and
+// status, with its time.
 #include "server/score_service.h"
 
 #include "frame/game_info.h"
 #include "media/media.h"
 #include "server/score_logins.h"
+#include "server/score_metrics.h"
 #include "server/score_requests.h"
 #include "server/score_store.h"
 
@@ -52,12 +56,21 @@ bool ReadParameters(const httplib::Request& req, httplib::Response& res, const c
 }
 
 // Answers a failed or refused check; true when the credentials passed.
-bool Admitted(const Credentials& login, LoginResult& result, httplib::Response& res) {
-    const LoginCheck check = CheckLogin(login, std::chrono::steady_clock::now());
+bool Admitted(const httplib::Request& req, const Credentials& login, LoginResult& result, httplib::Response& res) {
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    const LoginCheck check = CheckLogin(login, req.remote_addr, nowMs);
     result = check.Result;
     if (check.Result == LOGIN_LIMITED) {
         res.set_header("Retry-After", std::to_string(check.RetrySeconds));
         Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many failed logins for this name; try again in " +
+                             std::to_string(check.RetrySeconds) + " s");
+        return false;
+    }
+    if (check.Result == LOGIN_ADDRESS_LIMITED) {
+        res.set_header("Retry-After", std::to_string(check.RetrySeconds));
+        Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many new names from this address; try again in " +
                              std::to_string(check.RetrySeconds) + " s");
         return false;
     }
@@ -79,7 +92,7 @@ void HandleLogin(const httplib::Request& req, httplib::Response& res) {
     Credentials login;
     if (std::string error = DecodeLogin(input, login); !error.empty()) return BadRequest(res, error);
     LoginResult result = LOGIN_WRONG;
-    if (!Admitted(login, result, res)) return;
+    if (!Admitted(req, login, result, res)) return;
     std::string body = result == LOGIN_REGISTERED ? "Welcome!|" : "Password Correct|";
     for (size_t k = 0; k < Service.MessageLines.size(); k++) body += (k > 0 ? "\n" : "") + Service.MessageLines[k];
     Answer(res, 200, body);
@@ -91,11 +104,14 @@ void HandleSubmission(const httplib::Request& req, httplib::Response& res) {
     Submission submission;
     if (std::string error = DecodeSubmission(input, submission); !error.empty()) return BadRequest(res, error);
     LoginResult result = LOGIN_WRONG;
-    if (!Admitted(submission.Login, result, res)) return;
+    if (!Admitted(req, submission.Login, result, res)) return;
     // The table shows the name the server checked, not the one typed after the run.
     Scores run = submission.Played;
     run.Name = submission.Login.Name;
-    const StoreResult stored = StoreRun(GameInfo.WeekNumber, run);
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const StoreResult stored = StoreRun(GameInfo.WeekNumber, run, now);
     if (stored == STORE_FAILED) {
         std::fprintf(stderr, "shrew-score-server: the database failed to store a run\n");
         return Answer(res, 503, "Service unavailable: the score store failed");
@@ -129,16 +145,41 @@ void HandleTable(const httplib::Request& req, httplib::Response& res) {
     res.set_content(body, SERVICE_TEXT);
 }
 
+void HandleLive(const httplib::Request&, httplib::Response& res) { Answer(res, 200, "live"); }
+
+void HandleReady(const httplib::Request&, httplib::Response& res) {
+    if (StoreReady() == STORE_FAILED) return Answer(res, 503, "not ready: the database does not answer");
+    Answer(res, 200, "ready");
+}
+
+void HandleMetrics(const httplib::Request&, httplib::Response& res) {
+    res.status = 200;
+    res.set_content(MetricsText(StoreConnections()), "text/plain; version=0.0.4");
+}
+
+// A route's handler that counts its answer under `route`.
+httplib::Server::Handler Counted(const char* route, void (*handle)(const httplib::Request&, httplib::Response&)) {
+    return [route, handle](const httplib::Request& req, httplib::Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        handle(req, res);
+        CountRequest(route, res.status, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    };
+}
+
 }  // namespace
 
 ScoreHttp::ScoreHttp() {
-    Get(Route(R"(login\.php)"), HandleLogin);
-    Get(Route(R"(scores\.php)"), HandleSubmission);
-    Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), HandleTable);
+    Get(Route(R"(login\.php)"), Counted("login", HandleLogin));
+    Get(Route(R"(scores\.php)"), Counted("submission", HandleSubmission));
+    Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), Counted("table", HandleTable));
+    Get("/{1,2}livez", Counted("livez", HandleLive));
+    Get("/{1,2}readyz", Counted("readyz", HandleReady));
+    Get("/{1,2}metrics", Counted("metrics", HandleMetrics));
     // httplib's own refusals (a malformed request line, an unknown path) get
     // a page too, so the client never mistakes one for a table.
     set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        CountRequest("other", res.status, 0);
         if (res.status == 404) {
             NoTable(res);
         } else {

@@ -1,178 +1,236 @@
-// The score service's SQLite database. Every statement runs under the one
-// lock; a run is an autocommitted INSERT, which WAL mode with
-// synchronous=FULL has on disk before the call returns. The UNIQUE constraint
-// over a run's fields makes a repeated submission a no-op.
+// The store's operations, written once over the engines' driver table: the
+// statements below are plain SQL that SQLite and PostgreSQL both take (no
+// engine's own types, functions or upserts beyond ON CONFLICT DO NOTHING), so
+// a database that speaks PostgreSQL's protocol serves them too. Times come
+// from the server, never from the database's clock. Every failure is counted
+// for the metrics where it happens.
 #include "server/score_store.h"
 
-#include <sqlite3.h>
+#include "server/score_metrics.h"
 
-#include <cstdlib>
-#include <memory>
+#include <cstdio>
 
 ScoreStoreState ScoreStore;
 
 namespace {
 
-constexpr int STORE_BUSY_WAIT_MS = 5000;
+const char* const SQL_SCHEMA_VERSION = "SELECT version FROM schema_version WHERE id = 1";
+const char* const SQL_SCHEMA_VERSION_ROW =
+    "INSERT INTO schema_version (id, version) VALUES (1, $1) ON CONFLICT DO NOTHING";
+const char* const SQL_LOOK_UP =
+    "SELECT (SELECT hash FROM players WHERE name = $1), "
+    "(SELECT count(*) FROM failures WHERE name = $1 AND at > $2), "
+    "(SELECT min(at) FROM failures WHERE name = $1 AND at > $2)";
+const char* const SQL_ADD_PLAYER =
+    "INSERT INTO players (name, hash, registered) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
+const char* const SQL_FORGET_FAILURES = "DELETE FROM failures WHERE at <= $1";
+const char* const SQL_ADD_FAILURE = "INSERT INTO failures (name, at) VALUES ($1, $2)";
+const char* const SQL_CLEAR_FAILURES = "DELETE FROM failures WHERE name = $1";
+const char* const SQL_COUNT_REGISTRATIONS =
+    "SELECT count(*), min(at) FROM registrations WHERE address = $1 AND at > $2";
+const char* const SQL_FORGET_REGISTRATIONS = "DELETE FROM registrations WHERE at <= $1";
+const char* const SQL_ADD_REGISTRATION = "INSERT INTO registrations (address, at) VALUES ($1, $2)";
+const char* const SQL_STORE_RUN =
+    "INSERT INTO runs (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best, "
+    "submitted) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) ON CONFLICT DO NOTHING";
+const char* const SQL_RUN_COLUMNS = "score, name, badges, timestamp, level, game_mode, game_flags, quit, best";
+const char* const SQL_READY = "SELECT 1";
 
-const char* const STORE_SCHEMA = R"(
-CREATE TABLE IF NOT EXISTS players (
-    name TEXT PRIMARY KEY NOT NULL,
-    hash TEXT NOT NULL,
-    registered INTEGER NOT NULL DEFAULT (unixepoch())
-);
-CREATE TABLE IF NOT EXISTS runs (
-    id INTEGER PRIMARY KEY,
-    week INTEGER NOT NULL,
-    board INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    score INTEGER NOT NULL,
-    badges INTEGER NOT NULL,
-    timestamp INTEGER NOT NULL,
-    level INTEGER NOT NULL,
-    game_mode INTEGER NOT NULL,
-    game_flags INTEGER NOT NULL,
-    quit INTEGER NOT NULL,
-    best TEXT NOT NULL,
-    submitted INTEGER NOT NULL DEFAULT (unixepoch()),
-    UNIQUE (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best)
-);
-CREATE INDEX IF NOT EXISTS runs_by_table ON runs (week, board, score DESC);
-)";
-
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-Statement Prepare(const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(ScoreStore.Db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return Statement(statement);
+// The tables; the runs' id column is the engine's.
+std::vector<std::string> SchemaStatements(const std::string& idColumn) {
+    return {
+        "CREATE TABLE IF NOT EXISTS schema_version (id INTEGER PRIMARY KEY NOT NULL, version INTEGER NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS players (name TEXT PRIMARY KEY NOT NULL, hash TEXT NOT NULL, "
+        "registered BIGINT NOT NULL)",
+        "CREATE TABLE IF NOT EXISTS runs (id " + idColumn +
+            ", week BIGINT NOT NULL, board BIGINT NOT NULL, name TEXT NOT NULL, score BIGINT NOT NULL, "
+            "badges BIGINT NOT NULL, timestamp BIGINT NOT NULL, level BIGINT NOT NULL, game_mode BIGINT NOT NULL, "
+            "game_flags BIGINT NOT NULL, quit BIGINT NOT NULL, best TEXT NOT NULL, submitted BIGINT NOT NULL, "
+            "UNIQUE (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best))",
+        "CREATE INDEX IF NOT EXISTS runs_by_table ON runs (week, board, score DESC)",
+        "CREATE TABLE IF NOT EXISTS failures (name TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS failures_by_name ON failures (name, at)",
+        "CREATE INDEX IF NOT EXISTS failures_by_time ON failures (at)",
+        "CREATE TABLE IF NOT EXISTS registrations (address TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS registrations_by_address ON registrations (address, at)",
+        "CREATE INDEX IF NOT EXISTS registrations_by_time ON registrations (at)",
+    };
 }
 
-void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+StoreResult NoDatabase(const std::string&, const std::vector<StoreValue>&, std::vector<StoreRow>*, int64_t*) {
+    return STORE_FAILED;
+}
+std::string NoOpen(const std::string&) { return "no engine"; }
+void NoClose() {}
+int NoConnections() { return 0; }
+
+// What every call reaches before a database is open.
+const StoreDriver NoStoreDriver = {"none", NoOpen, NoClose, NoDatabase, NoConnections};
+
+const StoreDriver& Driver() { return ScoreStore.Driver != nullptr ? *ScoreStore.Driver : NoStoreDriver; }
+
+StoreResult Run(const std::string& sql, const std::vector<StoreValue>& parameters, std::vector<StoreRow>* rows = nullptr,
+                int64_t* changed = nullptr) {
+    const StoreResult result = Driver().Run(sql, parameters, rows, changed);
+    if (result == STORE_FAILED) CountDatabaseError();
+    return result;
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const unsigned char* text = sqlite3_column_text(statement, column);
-    return text == nullptr ? "" : std::string(reinterpret_cast<const char*>(text),
-                                              static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+// STORE_DONE when the statement changed a row, STORE_NONE when it changed none.
+StoreResult Change(const std::string& sql, const std::vector<StoreValue>& parameters) {
+    int64_t changed = 0;
+    const StoreResult result = Run(sql, parameters, nullptr, &changed);
+    if (result == STORE_FAILED) return result;
+    return changed > 0 ? STORE_DONE : STORE_NONE;
 }
 
-// Write-ahead logging, full syncs and the tables; "" or what went wrong.
-// A file that is no database fails here, at its first read.
-std::string PrepareDatabase(sqlite3* db) {
-    sqlite3_busy_timeout(db, STORE_BUSY_WAIT_MS);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return sqlite3_errmsg(db);
-    }
-    const Statement mode(raw);
-    if (sqlite3_step(mode.get()) != SQLITE_ROW) return sqlite3_errmsg(db);
-    // The pragma answers the mode it ended in.
-    if (ColumnText(mode.get(), 0) != "wal") return "it does not take write-ahead logging";
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, STORE_SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return sqlite3_errmsg(db);
-    return "";
+int64_t NumberIn(const std::optional<std::string>& column) {
+    int64_t value = 0;
+    return column && ParsePlainInteger(*column, value) ? value : 0;
 }
 
-StoreResult Finished(int status, bool changed) {
-    if (status != SQLITE_DONE) return STORE_FAILED;
-    return changed ? STORE_DONE : STORE_NONE;
+std::string TextIn(const std::optional<std::string>& column) { return column.value_or(""); }
+
+// A run from the nine columns of SQL_RUN_COLUMNS from `first` on. The store
+// wrote every number in its range, so each fits its field.
+Scores RunFrom(const StoreRow& row, size_t first) {
+    if (row.size() < first + 9) return Scores{};
+    Scores run = RecordFromFields("", TextIn(row[first + 8]));
+    run.Score = NumberIn(row[first]);
+    run.Name = TextIn(row[first + 1]);
+    run.Badges = static_cast<int32_t>(NumberIn(row[first + 2]));
+    run.Timestamp = NumberIn(row[first + 3]);
+    run.Level = static_cast<int32_t>(NumberIn(row[first + 4]));
+    run.GameMode = static_cast<int32_t>(NumberIn(row[first + 5]));
+    run.GameFlags = static_cast<int32_t>(NumberIn(row[first + 6]));
+    run.Quit = static_cast<int32_t>(NumberIn(row[first + 7]));
+    return run;
 }
 
 }  // namespace
 
-std::string OpenScoreStore(const std::string& path) {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const int status = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    const std::string error = status != SQLITE_OK ? (db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(status))
-                                                  : PrepareDatabase(db);
-    if (!error.empty()) {
-        sqlite3_close_v2(db);
-        return error;
-    }
-    ScoreStore.Db = db;
+const StoreDriver& StoreDriverFor(const std::string& where) {
+    const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
+    return postgres ? PostgresStoreDriver : SqliteStoreDriver;
+}
+
+std::string OpenScoreStore(const std::string& where) {
+    const StoreDriver& driver = StoreDriverFor(where);
+    if (std::string error = driver.Open(where); !error.empty()) return error;
+    ScoreStore.Driver = &driver;
+    ScoreStore.Where = where;
     return "";
 }
 
 void CloseScoreStore() {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    sqlite3_close_v2(ScoreStore.Db);
-    ScoreStore.Db = nullptr;
+    Driver().Close();
+    ScoreStore.Driver = nullptr;
 }
 
-StoreResult FindPlayer(const std::string& name, std::string& hash) {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    const Statement find = Prepare("SELECT hash FROM players WHERE name = ?1");
-    if (!find) return STORE_FAILED;
-    BindText(find.get(), 1, name);
-    const int status = sqlite3_step(find.get());
-    if (status == SQLITE_ROW) {
-        hash = ColumnText(find.get(), 0);
-        return STORE_DONE;
-    }
-    return status == SQLITE_DONE ? STORE_NONE : STORE_FAILED;
+StoreResult StoreReady() {
+    std::vector<StoreRow> rows;
+    return Run(SQL_READY, {}, &rows);
 }
 
-StoreResult AddPlayer(const std::string& name, const std::string& hash) {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    const Statement add = Prepare("INSERT OR IGNORE INTO players (name, hash) VALUES (?1, ?2)");
-    if (!add) return STORE_FAILED;
-    BindText(add.get(), 1, name);
-    BindText(add.get(), 2, hash);
-    const int status = sqlite3_step(add.get());
-    return Finished(status, sqlite3_changes(ScoreStore.Db) > 0);
+int StoreConnections() { return Driver().Connections(); }
+
+StoreResult LookUpName(const std::string& name, int64_t sinceMs, NameFacts& facts) {
+    std::vector<StoreRow> rows;
+    if (Run(SQL_LOOK_UP, {name, sinceMs}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 3)
+        return STORE_FAILED;
+    facts.Known = rows[0][0].has_value();
+    facts.Hash = TextIn(rows[0][0]);
+    facts.Failures = NumberIn(rows[0][1]);
+    facts.OldestFailure = NumberIn(rows[0][2]);
+    return STORE_DONE;
 }
 
-StoreResult StoreRun(int64_t week, const Scores& run) {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    const Statement add = Prepare(
-        "INSERT OR IGNORE INTO runs (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, "
-        "best) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-    if (!add) return STORE_FAILED;
-    sqlite3_bind_int64(add.get(), 1, week);
-    sqlite3_bind_int64(add.get(), 2, TableNumber(run));
-    BindText(add.get(), 3, run.Name);
-    const int64_t numbers[] = {run.Score, run.Badges, run.Timestamp, run.Level, run.GameMode, run.GameFlags, run.Quit};
-    for (int k = 0; k < 7; k++) sqlite3_bind_int64(add.get(), 4 + k, numbers[k]);
-    BindText(add.get(), 11, RecordBestFields(run));
-    const int status = sqlite3_step(add.get());
-    return Finished(status, sqlite3_changes(ScoreStore.Db) > 0);
+StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t registered) {
+    return Change(SQL_ADD_PLAYER, {name, hash, registered});
+}
+
+StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs) {
+    if (Run(SQL_FORGET_FAILURES, {forgetMs}) == STORE_FAILED) return STORE_FAILED;
+    return Change(SQL_ADD_FAILURE, {name, atMs});
+}
+
+StoreResult ClearFailures(const std::string& name) { return Change(SQL_CLEAR_FAILURES, {name}); }
+
+StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs) {
+    std::vector<StoreRow> rows;
+    if (Run(SQL_COUNT_REGISTRATIONS, {address, sinceMs}, &rows) == STORE_FAILED || rows.size() != 1 ||
+        rows[0].size() != 2)
+        return STORE_FAILED;
+    count = NumberIn(rows[0][0]);
+    oldestMs = NumberIn(rows[0][1]);
+    return STORE_DONE;
+}
+
+StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs) {
+    if (Run(SQL_FORGET_REGISTRATIONS, {forgetMs}) == STORE_FAILED) return STORE_FAILED;
+    return Change(SQL_ADD_REGISTRATION, {address, atMs});
+}
+
+StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted) {
+    const StoreResult result = Change(SQL_STORE_RUN, {week, TableNumber(run), run.Name, run.Score,
+                                                      int64_t{run.Badges}, run.Timestamp, int64_t{run.Level},
+                                                      int64_t{run.GameMode}, int64_t{run.GameFlags}, int64_t{run.Quit},
+                                                      RecordBestFields(run), submitted});
+    if (result == STORE_DONE) CountRunStored();
+    return result;
 }
 
 StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>& runs) {
-    std::lock_guard<std::mutex> hold(ScoreStore.Lock);
-    const Statement best = Prepare(
-        "SELECT score, name, badges, timestamp, level, game_mode, game_flags, quit, best FROM runs "
-        "WHERE week = ?1 AND board = ?2 ORDER BY score DESC, id LIMIT ?3");
-    if (!best) return STORE_FAILED;
-    sqlite3_bind_int64(best.get(), 1, week);
-    sqlite3_bind_int64(best.get(), 2, table);
-    sqlite3_bind_int(best.get(), 3, limit);
+    std::vector<StoreRow> rows;
+    const std::string sql = std::string("SELECT ") + SQL_RUN_COLUMNS +
+                            " FROM runs WHERE week = $1 AND board = $2 ORDER BY score DESC, id LIMIT $3";
+    if (Run(sql, {week, table, int64_t{limit}}, &rows) == STORE_FAILED) return STORE_FAILED;
     runs.clear();
-    int status = SQLITE_ROW;
-    while ((status = sqlite3_step(best.get())) == SQLITE_ROW) {
-        // The store wrote every number in its range, so each fits its field.
-        Scores run = RecordFromFields("", ColumnText(best.get(), 8));
-        run.Score = sqlite3_column_int64(best.get(), 0);
-        run.Name = ColumnText(best.get(), 1);
-        run.Badges = static_cast<int32_t>(sqlite3_column_int64(best.get(), 2));
-        run.Timestamp = sqlite3_column_int64(best.get(), 3);
-        run.Level = sqlite3_column_int(best.get(), 4);
-        run.GameMode = sqlite3_column_int(best.get(), 5);
-        run.GameFlags = sqlite3_column_int(best.get(), 6);
-        run.Quit = sqlite3_column_int(best.get(), 7);
-        runs.push_back(run);
+    for (const StoreRow& row : rows) runs.push_back(RunFrom(row, 0));
+    return STORE_DONE;
+}
+
+StoreResult AllPlayers(std::vector<StoredPlayer>& players) {
+    std::vector<StoreRow> rows;
+    if (Run("SELECT name, hash, registered FROM players ORDER BY name", {}, &rows) == STORE_FAILED)
+        return STORE_FAILED;
+    players.clear();
+    for (const StoreRow& row : rows)
+        if (row.size() == 3) players.push_back({TextIn(row[0]), TextIn(row[1]), NumberIn(row[2])});
+    return STORE_DONE;
+}
+
+StoreResult AllRuns(std::vector<StoredRun>& runs) {
+    std::vector<StoreRow> rows;
+    const std::string sql = std::string("SELECT week, submitted, ") + SQL_RUN_COLUMNS + " FROM runs ORDER BY id";
+    if (Run(sql, {}, &rows) == STORE_FAILED) return STORE_FAILED;
+    runs.clear();
+    for (const StoreRow& row : rows) runs.push_back({NumberIn(row[0]), NumberIn(row[1]), RunFrom(row, 2)});
+    return STORE_DONE;
+}
+
+std::string MakeStoreSchema(
+    const std::function<StoreResult(const std::string&, const std::vector<StoreValue>&, std::vector<StoreRow>*)>& run,
+    const std::string& idColumn) {
+    // In one transaction: the tables where they are missing, the version row
+    // where it is missing, then the version read back. A database with a
+    // newer schema is left as it was.
+    if (run("BEGIN", {}, nullptr) == STORE_FAILED) return "cannot begin a transaction";
+    std::string error;
+    for (const std::string& statement : SchemaStatements(idColumn))
+        if (error.empty() && run(statement, {}, nullptr) == STORE_FAILED) error = "cannot make the tables";
+    if (error.empty() && run(SQL_SCHEMA_VERSION_ROW, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED)
+        error = "cannot write the schema version";
+    std::vector<StoreRow> rows;
+    if (error.empty() && (run(SQL_SCHEMA_VERSION, {}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 1))
+        error = "cannot read the schema version";
+    const int64_t version = error.empty() ? NumberIn(rows[0][0]) : 0;
+    if (error.empty() && version > STORE_SCHEMA_VERSION) {
+        run("ROLLBACK", {}, nullptr);
+        return "the database has schema version " + std::to_string(version) + ", newer than this server's " +
+               std::to_string(STORE_SCHEMA_VERSION) + "; run a newer shrew-score-server";
     }
-    return status == SQLITE_DONE ? STORE_DONE : STORE_FAILED;
+    if (error.empty() && run("COMMIT", {}, nullptr) == STORE_FAILED) error = "cannot commit the schema";
+    if (!error.empty()) run("ROLLBACK", {}, nullptr);
+    return error;
 }

@@ -1,40 +1,131 @@
-// The score service's storage: one SQLite database in WAL mode with full
-// syncs, holding the registered players (name and argon2id hash) and every
-// accepted run. A run is committed before its answer is sent, so a server
-// killed at any moment keeps every run it acknowledged. One connection,
-// taken in turn by the request threads.
+// The score service's storage: the registered players (name and argon2id
+// hash), every accepted run and the recent failed logins, in a database that
+// one server or several share. The database is an engine behind a driver
+// table, like the media layer's renderers: SQLite in one file (the default)
+// or PostgreSQL through libpq. Every operation of the store runs the same
+// portable statements on either engine, so each engine only opens, closes
+// and runs statements.
+//
+// The store's promises, on either engine:
+// - a repeated run (same week, table, name and fields) is stored once;
+// - a run is durable before StoreRun answers, so before its answer is sent;
+// - a name is registered once, even when two servers race for it: one
+//   AddPlayer answers STORE_DONE, every other one STORE_NONE;
+// - failed logins and registrations are kept in the database, so every
+//   server sharing it sees the same count for a name and for an address.
+// An engine that loses its database answers STORE_FAILED until it reaches it
+// again, which it tries on every call: no restart is needed.
 #pragma once
 
-#include "server/score_requests.h"
+#include "scores/score_record.h"
 
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
-
-struct sqlite3;
-
-struct ScoreStoreState {
-    sqlite3* Db = nullptr;
-    std::mutex Lock;
-};
-
-extern ScoreStoreState ScoreStore;
 
 // What the store's calls answer.
 enum StoreResult { STORE_FAILED = -1, STORE_NONE = 0, STORE_DONE = 1 };
 
-// Opens or creates the database; "" on success, else why it cannot be used.
-std::string OpenScoreStore(const std::string& path);
-// Closes it; the write-ahead log is folded into the database.
-void CloseScoreStore();
+// The schema this server makes and reads; a database with a newer one is refused.
+constexpr int64_t STORE_SCHEMA_VERSION = 1;
 
-// STORE_DONE and the player's password hash, STORE_NONE for an unknown name.
-StoreResult FindPlayer(const std::string& name, std::string& hash);
+// A statement's parameter ($1, $2, ... in its text) and a row's columns
+// (empty for NULL), as text whatever their type.
+using StoreValue = std::variant<int64_t, std::string>;
+using StoreRow = std::vector<std::optional<std::string>>;
+
+// One engine. Statements use $1, $2, ... for their parameters.
+struct StoreDriver {
+    const char* name;
+    // Connects to `where` and makes or checks the schema (MakeStoreSchema);
+    // "" on success, else why the database cannot be used, in one line.
+    std::string (*Open)(const std::string& where);
+    void (*Close)();
+    // Runs one statement; rows (when asked for) get what it selected and
+    // changed (when asked for) how many rows it inserted or deleted.
+    StoreResult (*Run)(const std::string& sql, const std::vector<StoreValue>& parameters, std::vector<StoreRow>* rows,
+                       int64_t* changed);
+    // Connections to the database that are open now.
+    int (*Connections)();
+};
+
+extern const StoreDriver SqliteStoreDriver;
+extern const StoreDriver PostgresStoreDriver;
+
+struct ScoreStoreState {
+    // An engine that answers STORE_FAILED to everything until one is open.
+    const StoreDriver* Driver = nullptr;
+    std::string Where;
+};
+
+extern ScoreStoreState ScoreStore;
+
+// What the store knows of a name at a login.
+struct NameFacts {
+    bool Known = false;
+    std::string Hash;
+    // Failed logins since the time asked for, and the time of the oldest (ms).
+    int64_t Failures = 0;
+    int64_t OldestFailure = 0;
+};
+
+// A stored run with the week it was played in and when it was stored (seconds).
+struct StoredRun {
+    int64_t Week = 0;
+    int64_t Submitted = 0;
+    Scores Run;
+};
+
+struct StoredPlayer {
+    std::string Name;
+    std::string Hash;
+    int64_t Registered = 0;
+};
+
+// The engine a database address names: PostgreSQL for a libpq connection URI
+// (postgresql://... or postgres://...), SQLite for a file name.
+const StoreDriver& StoreDriverFor(const std::string& where);
+// Opens the database at `where` with its engine; "" on success, else why not.
+std::string OpenScoreStore(const std::string& where);
+// Closes it; SQLite folds its write-ahead log into the database.
+void CloseScoreStore();
+// Whether the database answers now.
+StoreResult StoreReady();
+int StoreConnections();
+
+// The player's hash (when registered) and the failed logins of `name` since
+// `sinceMs`, in one read.
+StoreResult LookUpName(const std::string& name, int64_t sinceMs, NameFacts& facts);
 // STORE_DONE when registered, STORE_NONE when the name was taken meanwhile.
-StoreResult AddPlayer(const std::string& name, const std::string& hash);
-// STORE_DONE when stored and committed, STORE_NONE when the same run (same
-// player, week and fields) is there already.
-StoreResult StoreRun(int64_t week, const Scores& run);
+StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t registered);
+// A failed login of `name` at `atMs`; failures at or before `forgetMs` are dropped.
+StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs);
+StoreResult ClearFailures(const std::string& name);
+// The names registered from `address` since `sinceMs`, and when the oldest was.
+StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs);
+// A registration from `address` at `atMs`; those at or before `forgetMs` are dropped.
+StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs);
+// STORE_DONE when stored and committed, STORE_NONE when the same run is there already.
+StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted);
 // The best `limit` runs of a week's table, highest score first (the earlier
 // run first among equal scores).
 StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>& runs);
+// Every player, and every run in the order they were stored.
+StoreResult AllPlayers(std::vector<StoredPlayer>& players);
+StoreResult AllRuns(std::vector<StoredRun>& runs);
+
+// For the engines: makes the tables on a database without them and checks
+// the schema version of one that has them; "" or why the database cannot be
+// used. `run` runs a statement on the connection being opened; `idColumn` is
+// the engine's declaration of a run's increasing id.
+std::string MakeStoreSchema(
+    const std::function<StoreResult(const std::string&, const std::vector<StoreValue>&, std::vector<StoreRow>*)>& run,
+    const std::string& idColumn);
+
+// Copies an SQLite database, while servers may be writing to it, into a new
+// file `to` that replaces any file there once whole; "" or why not.
+std::string BackUpSqliteStore(const std::string& from, const std::string& to);

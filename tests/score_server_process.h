@@ -1,8 +1,12 @@
 // The score server as a separate process for tests and the load benchmark:
 // started on a free loopback port with a database of the caller's choice,
-// its port read from the line it prints once it listens; and a request sent
-// over a raw socket, its answer read until the server closes.
+// its port read from the line it prints once it listens; one of its
+// commands run to its end; and a request sent over a raw socket in the game
+// client's exact bytes, its answer read until the server closes.
 #pragma once
+
+#include "scores/codec.h"
+#include "scores/score_record.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -27,12 +31,11 @@ struct ScoreServerProcess {
     std::string Output;
 };
 
-// Runs `program` with `arguments`; its stdout and stderr are read until the
-// "listening on" line or its end. Pid stays -1 when it did not come up.
-inline ScoreServerProcess StartScoreServer(const std::string& program, const std::vector<std::string>& arguments) {
-    ScoreServerProcess server;
+// Spawns `program` with `arguments`, its stdout and stderr into a pipe whose
+// reading end it answers (-1 when it could not start).
+inline int SpawnWithOutput(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
     int pipeEnds[2] = {-1, -1};
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return server;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
@@ -42,19 +45,46 @@ inline ScoreServerProcess StartScoreServer(const std::string& program, const std
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (spawned != 0) {
         close(pipeEnds[0]);
-        return server;
+        return -1;
     }
+    return pipeEnds[0];
+}
+
+// Runs `program` with `arguments` to its end (at most a minute); its exit
+// status, -1 when it did not exit by itself, and everything it printed.
+inline int RunToEnd(const std::string& program, const std::vector<std::string>& arguments, std::string& output) {
+    pid_t pid = -1;
+    const int out = SpawnWithOutput(program, arguments, pid);
+    if (out < 0) return -1;
+    char buffer[4096];
+    pollfd entry{out, POLLIN, 0};
+    ssize_t got = 0;
+    while (poll(&entry, 1, 60000) > 0 && (got = read(out, buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(got));
+    close(out);
+    int status = 0;
+    if (got > 0) kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `program` with `arguments`; its stdout and stderr are read until the
+// "listening on" line or its end. Pid stays -1 when it did not come up.
+inline ScoreServerProcess StartScoreServer(const std::string& program, const std::vector<std::string>& arguments) {
+    ScoreServerProcess server;
+    pid_t pid = -1;
+    const int out = SpawnWithOutput(program, arguments, pid);
+    if (out < 0) return server;
     // Ten seconds for the first line, whole or not.
     char c = 0;
-    pollfd entry{pipeEnds[0], POLLIN, 0};
-    while (poll(&entry, 1, 10000) > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') server.Output += c;
-    close(pipeEnds[0]);
+    pollfd entry{out, POLLIN, 0};
+    while (poll(&entry, 1, 10000) > 0 && read(out, &c, 1) == 1 && c != '\n') server.Output += c;
+    close(out);
     const std::string marker = "listening on ";
     const size_t at = server.Output.find(marker);
     const size_t colon = at == std::string::npos ? at : server.Output.find(':', at + marker.size());
@@ -113,4 +143,24 @@ inline std::string ClientRequestBytes(const std::string& path) {
 inline int AnswerStatus(const std::string& answer) {
     const size_t blank = answer.find(' ');
     return blank == std::string::npos ? 0 : std::atoi(answer.c_str() + blank + 1);
+}
+
+// The body of a raw answer, after its head.
+inline std::string AnswerBody(const std::string& answer) {
+    const size_t blank = answer.find("\r\n\r\n");
+    return blank == std::string::npos ? "" : answer.substr(blank + 4);
+}
+
+// The credentials' inner layer, as the game's client scrambles them.
+inline std::string InnerCredentials(const std::string& name, const std::string& password) {
+    return Scramble(name + "|" + password, SCORE_CREDENTIAL_KEY);
+}
+
+// The paths of a login and of a submission, as the game's client builds them.
+inline std::string LoginPathOf(const std::string& name, const std::string& password) {
+    return "/pointbox/login.php?week=266&input=" + Scramble(name + "|" + InnerCredentials(name, password), "");
+}
+inline std::string SubmissionPathOf(const std::string& name, const std::string& password, const Scores& run) {
+    return "/pointbox/scores.php?Week=266&Input=" +
+           Scramble(name + "|" + InnerCredentials(name, password) + "|" + RecordText(run), "");
 }

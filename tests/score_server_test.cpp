@@ -1,18 +1,21 @@
-// The score server end to end: the real program on a free loopback port with
-// a database of its own, driven by the game's own online client. Logins
-// register and check, runs fill their tables best first, bad input is
-// refused with a 4xx and stores nothing, failures are limited per name, a
-// kill -9 loses no acknowledged run, and the command line fails clearly.
+// The score server end to end, on each engine: the real program on a free
+// loopback port with a database of its own (an SQLite file, or a throwaway
+// PostgreSQL), driven by the game's own online client. Logins register and
+// check, runs fill their tables best first, bad input is refused with a 4xx
+// and stores nothing, failures are limited per name, a kill -9 under load
+// loses no acknowledged run, the health and metrics answer, a newer schema
+// is refused, and the command line fails clearly.
 #include "online/http_client.h"
 #include "online/online_scores.h"
 #include "scores/codec.h"
 #include "scores/login.h"
 #include "scores/score_file.h"
+#include "server/score_store.h"
+#include "tests/postgres_cluster.h"
 #include "tests/scratch_folder.h"
 #include "tests/score_server_process.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,10 +30,6 @@ namespace {
 int StatusOf(const std::string& response) {
     const size_t blank = response.find(' ');
     return blank == std::string::npos ? 0 : std::atoi(response.c_str() + blank + 1);
-}
-
-std::string InnerCredentials(const std::string& name, const std::string& password) {
-    return Scramble(name + "|" + password, SCORE_CREDENTIAL_KEY);
 }
 
 // A submission input around any record text, as a broken client might send it.
@@ -50,11 +49,38 @@ Scores RunOf(int64_t score, int mode = 0, int level = 0) {
 
 std::string SubmissionPath(const std::string& input) { return "/pointbox/scores.php?Week=266&Input=" + input; }
 
-class ScoreServerTest : public testing::Test {
+// The scores of every stored run, read through the store itself; an SQLite
+// file is checked whole first.
+std::set<int64_t> StoredScores(const std::string& database) {
+    std::set<int64_t> scores;
+    EXPECT_EQ(OpenScoreStore(database), "");
+    if (StoreDriverFor(database).name == SqliteStoreDriver.name) {
+        std::vector<StoreRow> rows;
+        EXPECT_EQ(ScoreStore.Driver->Run("PRAGMA integrity_check", {}, &rows, nullptr), STORE_DONE);
+        EXPECT_TRUE(rows.size() == 1 && rows[0][0] == "ok");
+    }
+    std::vector<StoredRun> runs;
+    EXPECT_EQ(AllRuns(runs), STORE_DONE);
+    CloseScoreStore();
+    for (const StoredRun& run : runs) scores.insert(run.Run.Score);
+    return scores;
+}
+
+// The engines the table of cases runs over.
+const char* const ENGINE_SQLITE = "SQLite";
+const char* const ENGINE_POSTGRES = "PostgreSQL";
+
+class ScoreServerTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        database_ = ScratchFolder::Of(test + ".db");
+        std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
+        if (GetParam() == ENGINE_POSTGRES) {
+            if (!cluster_.Start()) GTEST_SKIP() << cluster_.Error;
+            database_ = cluster_.Uri;
+        } else {
+            database_ = ScratchFolder::Of(test + ".db");
+        }
         const std::string motd = ScratchFolder::Of(test + ".motd");
         std::ofstream(motd) << "First line\r\n\r\n  Second line  \n";
         Start({"--listen", "127.0.0.1:0", "--db", database_, "--motd", motd});
@@ -92,11 +118,15 @@ protected:
         return response;
     }
 
+    PostgresCluster cluster_;
     ScoreServerProcess server_;
     std::string database_;
 };
 
-TEST_F(ScoreServerTest, ANewNameRegistersAndThenNeedsItsPassword) {
+INSTANTIATE_TEST_SUITE_P(Engines, ScoreServerTest, testing::Values(ENGINE_SQLITE, ENGINE_POSTGRES),
+                         [](const testing::TestParamInfo<const char*>& engine) { return std::string(engine.param); });
+
+TEST_P(ScoreServerTest, ANewNameRegistersAndThenNeedsItsPassword) {
     EXPECT_EQ(RequestLogin(LoginInput()), "Welcome!|First line\nSecond line")
         << "message lines trimmed, the empty one skipped";
     EXPECT_EQ(RequestLogin(LoginInput()), "Password Correct|First line\nSecond line");
@@ -120,7 +150,7 @@ TEST_F(ScoreServerTest, ANewNameRegistersAndThenNeedsItsPassword) {
     EXPECT_EQ(RequestLogin(Scramble("ab|" + InnerCredentials("ab", "wxyz"), "")).substr(0, 8), "Welcome!");
 }
 
-TEST_F(ScoreServerTest, RunsFillTheirTableBestFirstAndADuplicateIsStoredOnce) {
+TEST_P(ScoreServerTest, RunsFillTheirTableBestFirstAndADuplicateIsStoredOnce) {
     for (const int64_t score : {700, 1500, 300}) EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(score))), "Stored");
     EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(1500))), "Stored already");
     // Hard on level 1: table 2 + 100.
@@ -148,7 +178,7 @@ TEST_F(ScoreServerTest, RunsFillTheirTableBestFirstAndADuplicateIsStoredOnce) {
         << "another week has no table";
 }
 
-TEST_F(ScoreServerTest, ATableKeepsTheBestThirtyRuns) {
+TEST_P(ScoreServerTest, ATableKeepsTheBestThirtyRuns) {
     for (int score = 1; score <= 32; score++) SubmitScore(SubmissionInput(RunOf(score)));
     const std::string body = FetchTable("0");
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 59) << "sixty lines";
@@ -159,7 +189,7 @@ TEST_F(ScoreServerTest, ATableKeepsTheBestThirtyRuns) {
     EXPECT_EQ(table.back().Score, 3);
 }
 
-TEST_F(ScoreServerTest, BadInputIsRefusedAndStoresNothing) {
+TEST_P(ScoreServerTest, BadInputIsRefusedAndStoresNothing) {
     const std::string good = SubmissionInput(RunOf(100));
     std::string damaged = good;
     damaged[10] = damaged[10] == 'A' ? 'B' : 'A';
@@ -216,7 +246,7 @@ TEST_F(ScoreServerTest, BadInputIsRefusedAndStoresNothing) {
     EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!") << "no bad submission registered its name";
 }
 
-TEST_F(ScoreServerTest, FailedLoginsAreLimitedPerName) {
+TEST_P(ScoreServerTest, FailedLoginsAreLimitedPerName) {
     RequestLogin(LoginInput());
     LogIn("Hazel", "guess");
     for (int k = 0; k < 5; k++) EXPECT_EQ(RequestLogin(LoginInput()), "WRONG PASSWORD");
@@ -229,45 +259,39 @@ TEST_F(ScoreServerTest, FailedLoginsAreLimitedPerName) {
     EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!") << "another name";
 }
 
-// Submissions from one thread while the server is killed: every run the
-// server acknowledged is in the database, which opens and checks whole. The
-// thread sends raw bytes: the client's media layer serves one thread only.
-TEST_F(ScoreServerTest, AKillLosesNoAcknowledgedRun) {
+// Submissions from four threads while the server is killed: every run the
+// server acknowledged is in the database, which opens (and checks) whole.
+// The threads send raw bytes: the client's media layer serves one thread only.
+TEST_P(ScoreServerTest, AKillUnderLoadLosesNoAcknowledgedRun) {
+    constexpr int THREADS = 4;
+    constexpr int RUNS_EACH = 500;
     std::vector<std::string> requests;
-    for (int score = 1; score <= 2000; score++)
+    for (int score = 1; score <= THREADS * RUNS_EACH; score++)
         requests.push_back(ClientRequestBytes(SubmissionPath(SubmissionInput(RunOf(score)))));
     std::atomic<bool> stop{false};
     std::atomic<int> count{0};
-    std::vector<int> acknowledged;
+    std::vector<std::vector<int64_t>> acknowledged(THREADS);
     const int port = server_.Port;
-    std::thread submitter([&] {
-        for (int score = 1; score <= 2000 && !stop; score++) {
-            const std::string answer = SendToServer(port, requests[score - 1]);
-            if (answer.find("\r\n\r\nStored\n") == std::string::npos) continue;
-            acknowledged.push_back(score);
-            count++;
-        }
-    });
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < THREADS; t++) {
+        submitters.emplace_back([&, t] {
+            for (int score = t * RUNS_EACH + 1; score <= (t + 1) * RUNS_EACH && !stop; score++) {
+                const std::string answer = SendToServer(port, requests[score - 1]);
+                if (answer.find("\r\n\r\nStored\n") == std::string::npos) continue;
+                acknowledged[t].push_back(score);
+                count++;
+            }
+        });
+    }
     // Some runs in, then the kill while more are under way.
-    while (count < 20) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int k = 0; k < 2000 && count < 40; k++) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(StopScoreServer(server_, SIGKILL), -1);
     stop = true;
-    submitter.join();
+    for (std::thread& submitter : submitters) submitter.join();
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(database_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
-    sqlite3_finalize(check);
-    std::set<int> stored;
-    sqlite3_stmt* runs = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT score FROM runs", -1, &runs, nullptr), SQLITE_OK);
-    while (sqlite3_step(runs) == SQLITE_ROW) stored.insert(sqlite3_column_int(runs, 0));
-    sqlite3_finalize(runs);
-    sqlite3_close(db);
-    for (const int score : acknowledged) EXPECT_TRUE(stored.count(score)) << "run " << score << " was acknowledged";
+    const std::set<int64_t> stored = StoredScores(database_);
+    for (const std::vector<int64_t>& some : acknowledged)
+        for (const int64_t score : some) EXPECT_TRUE(stored.count(score)) << "run " << score << " was acknowledged";
 
     // And the server starts again on it.
     Start({"--listen", "127.0.0.1:0", "--db", database_});
@@ -276,13 +300,47 @@ TEST_F(ScoreServerTest, AKillLosesNoAcknowledgedRun) {
     EXPECT_EQ(table.front().Score, *stored.rbegin());
 }
 
-TEST_F(ScoreServerTest, CtrlCEndsItCleanlyWithTheRunsKept) {
+TEST_P(ScoreServerTest, CtrlCEndsItCleanlyWithTheRunsKept) {
     EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(1234))), "Stored");
     EXPECT_EQ(StopScoreServer(server_, SIGINT), 0);
     Start({"--listen", "127.0.0.1:0", "--db", database_});
     EXPECT_EQ(FetchTable("0").substr(0, 11), "1234|Hazel|");
     LogIn("Hazel", "acorn");
     EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 16), "Password Correct") << "the player is still registered";
+}
+
+TEST_P(ScoreServerTest, HealthAndMetricsTellWhatHappened) {
+    EXPECT_EQ(AnswerBody(SendToServer(server_.Port, ClientRequestBytes("/livez"))), "live\n");
+    EXPECT_EQ(AnswerBody(SendToServer(server_.Port, ClientRequestBytes("/readyz"))), "ready\n");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!");
+    EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(10))), "Stored");
+    EXPECT_EQ(SubmitScore(SubmissionInput(RunOf(10))), "Stored already");
+    LogIn("Hazel", "wrong");
+    EXPECT_EQ(RequestLogin(LoginInput()), "WRONG PASSWORD");
+    const std::string answer = SendToServer(server_.Port, ClientRequestBytes("/metrics"));
+    EXPECT_EQ(AnswerStatus(answer), 200);
+    const std::string page = AnswerBody(answer);
+    for (const char* line : {"shrew_requests_total{route=\"submission\",status=\"200\"} 2\n",
+                             "shrew_requests_total{route=\"login\",status=\"403\"} 1\n",
+                             "shrew_requests_total{route=\"readyz\",status=\"200\"} 1\n",
+                             "shrew_request_duration_seconds_count 6\n", "shrew_request_duration_seconds_bucket{le=\"+Inf\"} 6\n",
+                             "shrew_runs_stored_total 1\n", "shrew_logins_total{result=\"registered\"} 1\n",
+                             "shrew_logins_total{result=\"known\"} 2\n", "shrew_logins_total{result=\"wrong\"} 1\n",
+                             "shrew_database_errors_total 0\n", "# TYPE shrew_database_connections gauge\n"})
+        EXPECT_NE(page.find(line), std::string::npos) << line << " in\n" << page;
+    EXPECT_EQ(page.find("shrew_database_connections 0\n"), std::string::npos) << page;
+}
+
+TEST_P(ScoreServerTest, ADatabaseWithANewerSchemaIsRefused) {
+    EXPECT_EQ(StopScoreServer(server_), 0);
+    ASSERT_EQ(OpenScoreStore(database_), "");
+    EXPECT_EQ(ScoreStore.Driver->Run("UPDATE schema_version SET version = 7", {}, nullptr, nullptr), STORE_DONE);
+    CloseScoreStore();
+    const ScoreServerProcess refused = StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database_});
+    EXPECT_EQ(refused.Pid, -1);
+    EXPECT_NE(refused.Output.find("the database has schema version 7, newer than this server's 1"), std::string::npos)
+        << refused.Output;
+    EXPECT_EQ(refused.Output.find('\n'), std::string::npos) << refused.Output;
 }
 
 // The command line's failures: one line on stderr and a non-zero status.
@@ -302,6 +360,13 @@ TEST(ScoreServerCommandLine, FailuresSayWhyInOneLine) {
         {{"--motd", ScratchFolder::Of("no-such.motd")}, "cannot read the message file"},
         {{"--port", "80"}, "unknown option --port"},
         {{"--db"}, "--db needs a value"},
+        {{"--listen", "127.0.0.1:0", "--db",
+          "postgresql://nobody:secret@/nowhere?password=secret&host=" + ScratchFolder::Of("no-socket")},
+         "cannot open the database postgresql:///nowhere?password=...&host="},
+        {{"copy", "--from", ScratchFolder::Of("x.db")}, "copy needs --from and --to"},
+        {{"backup", "--db", "postgresql:///x", "--out", ScratchFolder::Of("y.db")}, "use pg_dump for PostgreSQL"},
+        {{"backup", "--db", ScratchFolder::Of("none.db"), "--out", ScratchFolder::Of("none-copy.db")}, "cannot open"},
+        {{"backup", "--listen", "127.0.0.1:0"}, "unknown option --listen"},
     };
     for (const auto& bad : cases) {
         ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, bad.arguments);
