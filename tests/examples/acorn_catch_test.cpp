@@ -130,8 +130,11 @@ TEST_F(AcornCatch, AGameFromTheTitleEndsInTheHiscoreTableUnderTheNameTyped) {
     EXPECT_NE(Orchard.Logo, 0);
 
     GameInfo.PlayGame = PlayAndName;
-    // The title starts a game with Z (the start control) once it has slid in.
-    ScriptInput({At(FlipCount() + 40, INPUT_KEY_DOWN, 'Z'), At(FlipCount() + 42, INPUT_KEY_UP, 'Z')});
+    // On the title, Down picks Hard (the game's third entry), then Z starts a game.
+    const int title = FlipCount();
+    ScriptInput({At(title + 30, INPUT_KEY_DOWN, KEY_DOWN), At(title + 32, INPUT_KEY_UP, KEY_DOWN),
+                 At(title + 33, INPUT_KEY_DOWN, KEY_DOWN), At(title + 35, INPUT_KEY_UP, KEY_DOWN),
+                 At(title + 45, INPUT_KEY_DOWN, 'Z'), At(title + 47, INPUT_KEY_UP, 'Z')});
     TitleScreen();
 
     ASSERT_EQ(Seen.games, 1);
@@ -143,7 +146,8 @@ TEST_F(AcornCatch, AGameFromTheTitleEndsInTheHiscoreTableUnderTheNameTyped) {
     ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
     EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Nutkin");
     EXPECT_EQ(ScoreFile.LocalScores[0].Score, Seen.score);
-    EXPECT_EQ(ScoreFile.LocalScores[0].GameMode, 0);
+    EXPECT_EQ(ScoreFile.LocalScores[0].GameMode, 2);
+    EXPECT_EQ(Title.Difficulty, 2);
     EXPECT_EQ(Hiscores.TopTable[1], 0);
     // ...and the game folder's score file gives it back.
     ScoreFile = ScoreFileState{};
@@ -151,6 +155,7 @@ TEST_F(AcornCatch, AGameFromTheTitleEndsInTheHiscoreTableUnderTheNameTyped) {
     ASSERT_EQ(ScoreFile.LocalScores.size(), 1u);
     EXPECT_EQ(ScoreFile.LocalScores[0].Name, "Nutkin");
     EXPECT_EQ(ScoreFile.LocalScores[0].Score, Seen.score);
+    EXPECT_EQ(ScoreFile.LocalScores[0].GameMode, 2);
 }
 
 }  // namespace
