@@ -86,7 +86,6 @@ struct Visit {
     int games = 0;
     int score = -1;
     int lives = -1;
-    int frames = 0;
 };
 Visit Seen;
 
@@ -99,7 +98,6 @@ void PlayAndName() {
     PlayOrchard();
     Seen.score = Orchard.Score;
     Seen.lives = Orchard.Lives;
-    Seen.frames = Orchard.Frames;
 
     std::vector<TInputEvent> script;
     int frame = FlipCount() + 2;
