@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+// The table's harmless defaults: a routine that does nothing, and no image.
 inline void NoGameRoutine() {}
 inline int NoGameImage() { return 0; }
 

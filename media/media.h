@@ -217,8 +217,8 @@ int GetBlend();  // current blend mode
 constexpr int CELLS_TRIMMED = 0;
 constexpr int CELLS_WHOLE = 1;
 constexpr int CELLS_CUT = 2;
-void SetCellGeometry(int mode);
-int CellGeometry();
+void SetCellGeometry(int mode);  // one of the CELLS_ values; anything else is ignored
+int CellGeometry();  // the CELLS_ value in force
 void SetDrawRotation(float degrees);  // positive turns clockwise on screen
 void SetDrawScale(float sx, float sy);  // scale of images, text and primitives
 void GetDrawScale(float& sx, float& sy);  // current scale
@@ -367,8 +367,8 @@ struct TNetLimits {
     int totalMs = 15000;    // from the socket's creation to the end of the stream
     size_t maxBytes = 65536;  // read in all
 };
-void SetNetLimits(const TNetLimits& limits);
-TNetLimits NetLimits();
+void SetNetLimits(const TNetLimits& limits);  // the bounds of every connection and stream from now on
+TNetLimits NetLimits();  // the bounds in force
 // Requests that must end within one bound together (the table's fetch and
 // the submission after it): from BeginNetBudget to EndNetBudget every
 // connection ends by the budget's end as well as by its own bounds, and none

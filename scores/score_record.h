@@ -89,4 +89,5 @@ bool HasControlCharacters(const std::string& text);
 
 // The table a run belongs to on the score service.
 int64_t TableNumber(int64_t gameMode, int64_t level, int64_t gameFlags);
+// The table of a record's own GameMode, Level and GameFlags.
 int64_t TableNumber(const Scores& record);

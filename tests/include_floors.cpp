@@ -5,6 +5,7 @@
 // there is one.
 //
 // Usage: include_floors SOURCE_ROOT
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,9 @@ namespace {
 // may include its own files and those of lower floors; folders on one floor
 // do not include each other. The game stands on top of the framework. The
 // score server is no part of the program but stands on the scores as online
-// does, so it is checked as a folder of that floor. Keep in step with
+// does, so it is checked as a folder of that floor. Each example game
+// (examples/NAME/) stands on top of the framework beside the game, so it may
+// include neither the game nor another example. Keep in step with
 // CONVENTIONS.md.
 const std::map<std::string, int> FLOORS = {
     {"media", 1}, {"controls", 2}, {"audio", 2}, {"frame", 3},
@@ -34,13 +37,14 @@ const std::map<std::string, int> FLOORS = {
 const std::set<std::pair<std::string, std::string>> ALLOWED_UP = {{"server", "game/game_names.h"}};
 
 // Above the media layer only its public header is seen, and no platform library.
+constexpr int EXAMPLE_FLOOR = 7;
+
 const std::vector<std::string> MEDIA_INSIDE = {"media/media_internal.h", "media/audio_internal.h", "media/gl_loader.h"};
 const std::regex PLATFORM_HEADER(R"(^(SDL|GL/|AL/|png\.h|ft2build\.h|freetype|vorbis/|ogg/))");
 
 const std::regex INCLUDE_LINE(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
 
-int CheckFile(const fs::path& root, const fs::path& file, const std::string& folder) {
-    const int floor = FLOORS.at(folder);
+int CheckFile(const fs::path& root, const fs::path& file, const std::string& folder, int floor) {
     const std::string name = fs::relative(file, root).generic_string();
     std::ifstream in(file);
     std::string line;
@@ -62,14 +66,19 @@ int CheckFile(const fs::path& root, const fs::path& file, const std::string& fol
         }
         const size_t slash = target.find('/');
         if (slash == std::string::npos) continue;  // a file of the same folder
-        const std::string other = target.substr(0, slash);
-        const auto known = FLOORS.find(other);
-        if (known == FLOORS.end()) continue;
+        std::string other = target.substr(0, slash);
+        auto known = FLOORS.find(other);
+        int otherFloor = known == FLOORS.end() ? 0 : known->second;
+        if (other == "examples") {
+            other = target.substr(0, target.find('/', slash + 1));
+            otherFloor = EXAMPLE_FLOOR;
+        }
+        if (otherFloor == 0) continue;
         if (other == folder || ALLOWED_UP.count({folder, target}) != 0) continue;
-        if (known->second > floor) {
-            fault("a higher floor (" + other + " stands on floor " + std::to_string(known->second) + ", " + folder +
+        if (otherFloor > floor) {
+            fault("a higher floor (" + other + " stands on floor " + std::to_string(otherFloor) + ", " + folder +
                   " on floor " + std::to_string(floor) + "); reach up through a hook table instead");
-        } else if (known->second == floor) {
+        } else if (otherFloor == floor) {
             fault("a folder beside " + folder + " on floor " + std::to_string(floor) +
                   "; move the shared code down a floor");
         } else if (other == "media") {
@@ -90,16 +99,23 @@ int main(int argc, char** argv) {
     const fs::path root = argv[1];
     int faults = 0;
     int files = 0;
-    for (const auto& [folder, floor] : FLOORS) {
+    auto checkFolder = [&](const std::string& folder, int floor) {
         std::error_code error;
-        if (!fs::is_directory(root / folder, error)) continue;
+        if (!fs::is_directory(root / folder, error)) return;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder, error)) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             files++;
-            faults += CheckFile(root, entry.path(), folder);
+            faults += CheckFile(root, entry.path(), folder, floor);
         }
-    }
+    };
+    for (const auto& [folder, floor] : FLOORS) checkFolder(folder, floor);
+    std::error_code error;
+    std::vector<std::string> examples;
+    for (const auto& entry : fs::directory_iterator(root / "examples", error))
+        if (entry.is_directory()) examples.push_back("examples/" + entry.path().filename().string());
+    std::sort(examples.begin(), examples.end());
+    for (const std::string& example : examples) checkFolder(example, EXAMPLE_FLOOR);
     if (files == 0) {
         std::fprintf(stderr, "include_floors: no source files under %s\n", root.string().c_str());
         return 2;

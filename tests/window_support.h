@@ -53,10 +53,11 @@ inline std::vector<fs::path> Screenshots(const fs::path& files) {
     return shots;
 }
 
-// A key held long enough for the program's polling to see it.
-inline void Press(const std::string& key) {
-    Shell("xdotool search --sync --name 'Nimble Shrew' windowactivate --sync >/dev/null 2>&1 || "
-        "xdotool search --name 'Nimble Shrew' windowfocus >/dev/null 2>&1");
+// A key held long enough for the program's polling to see it, in the window
+// whose title holds `window`.
+inline void Press(const std::string& key, const std::string& window = "Nimble Shrew") {
+    Shell("xdotool search --sync --name '" + window + "' windowactivate --sync >/dev/null 2>&1 || "
+        "xdotool search --name '" + window + "' windowfocus >/dev/null 2>&1");
     Shell("xdotool keydown " + key + " && sleep 0.3 && xdotool keyup " + key);
 }
 

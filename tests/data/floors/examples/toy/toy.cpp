@@ -1,0 +1,4 @@
+#include "toy.h"
+#include "shell/title.h"
+#include "game/runner.h"
+#include "examples/other/other.h"
