@@ -95,7 +95,6 @@ void PrintText(int x, int y, const std::string& text, int alignX, int alignY) {
     if (alignX == 2) x -= TextWidthOf(text);
     if (alignY == 1) y -= TextHeightOf() / 2;
     if (alignY == 2) y -= TextHeightOf();
-    if (Draw.TextDrawn) Draw.TextDrawn(text, x, y);
     DrawTextAt(text, static_cast<float>(x), static_cast<float>(y));
 }
 

@@ -29,9 +29,6 @@ struct DrawHelperState {
     std::array<int, SPRITE_CATEGORIES> SpriteLimit{};
     // Sprites of each category drawn so far in this frame.
     std::array<int, SPRITE_CATEGORIES> SpritesDrawn{};
-    // When set, PrintText reports each text with the position it is drawn at
-    // (after alignment); tests read the screen's words through it.
-    void (*TextDrawn)(const std::string& text, int x, int y) = nullptr;
     // Counted sprites are drawn even in a frame a slow system does not
     // present: set for a frame whose picture must stay on screen (a run's last).
     bool DrawHiddenFrame = false;

@@ -334,7 +334,6 @@ void RunGame() {
         DrawScoreLine();
         Draw.DrawHiddenFrame = false;
         if (EndFrame(0) == PAUSE_RESULT_QUIT) play.endReason = RUNNER_END_QUIT;
-        if (Runner.FrameWatch != nullptr) Runner.FrameWatch();
         if (play.endReason != 0) ShowGameOver();
     }
 
@@ -342,8 +341,7 @@ void RunGame() {
     SleepMs(1500);
     Frame.GameState = GAME_STATE_TITLE;
     HoldFinishedRun();
-    if (Runner.EnterNameHook != nullptr) Runner.EnterNameHook();
-    else EnterName();
+    EnterName();
     AddPendingRun();
     // Written at once so that a crash later never loses a finished run.
     SaveScores();

@@ -59,10 +59,6 @@ struct RunnerState {
     int FramesPlayed = 0;
     // Game-loop frame (counted from 1) in which the runner died, 0 if it did not.
     int DeathFrame = 0;
-    // Runs the name entry at the end of a game; tests may swap in their own.
-    void (*EnterNameHook)() = nullptr;
-    // Called after every game-loop frame's EndFrame; tests watch the run through it.
-    void (*FrameWatch)() = nullptr;
 };
 
 extern RunnerState Runner;

@@ -446,6 +446,9 @@ int HexValue(std::string_view text);
 // framebuffer, recording audio driver. Chosen only by asking for it.
 // ---------------------------------------------------------------------------
 
+// Ends the process with `status`; on the headless back end it throws
+// THeadlessExit instead, so a test sees the program end and goes on.
+[[noreturn]] void ExitProgram(int status);
 void UseHeadlessMedia();  // from now on the headless platform, renderer and recording audio
 bool HeadlessMedia();  // true after UseHeadlessMedia
 void UseRealMedia();  // back to the SDL platform and the selected renderer and audio

@@ -1,8 +1,10 @@
 // The media layer's one state record, the choice between the real and the
 // headless back ends, and the reset that returns every table to its start.
 #include "media/media_internal.h"
+
 #include "media/audio_internal.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +26,11 @@ void UseHeadlessMedia() {
 }
 
 bool HeadlessMedia() { return Media.headless; }
+
+void ExitProgram(int status) {
+    if (Media.headless) throw THeadlessExit{status};
+    std::exit(status);
+}
 
 void UseRealMedia() {
     if (!Media.headless) return;

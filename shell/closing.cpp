@@ -18,10 +18,6 @@
 
 namespace {
 
-void ExitProcess(int status) {
-    std::exit(status);
-}
-
 struct ClosingLine {
     int offset;
     int r;
@@ -58,9 +54,7 @@ void SaveAndSayGoodbye() {
 [[noreturn]] void EndProgram() {
     CloseDisplay();
     CloseDebugLog();
-    ProgramExit(0);
-    // A replacement exit that returns must not fall back into a screen.
-    std::abort();
+    ExitProgram(0);
 }
 
 void DrawClosingPicture() {
@@ -82,8 +76,6 @@ void DrawClosingPicture() {
 }
 
 }  // namespace
-
-void (*ProgramExit)(int status) = ExitProcess;
 
 ClosingState Closing;
 

@@ -3,9 +3,6 @@
 // and ends the process with status 0.
 #pragma once
 
-// Ends the process; tests swap it for a function that throws or jumps back.
-extern void (*ProgramExit)(int status);
-
 // Tests made by the release wait before it gives up on held input.
 constexpr int CLOSING_RELEASE_TESTS = 120;
 // Milliseconds slept after each test of the release wait.

@@ -237,7 +237,6 @@ void TitleScreen() {
     fresh.Difficulty = Title.Difficulty;
     fresh.CurrentLevel = Title.CurrentLevel;
     fresh.CurrentGameFlags = Title.CurrentGameFlags;
-    fresh.PassWatch = Title.PassWatch;
     Title = std::move(fresh);
 
     while (true) {
@@ -285,7 +284,6 @@ void TitleScreen() {
 
         DrawLogo(offset);
         EndFrame(1);
-        if (Title.PassWatch != nullptr) Title.PassWatch();
 
         if (!KeyIsDown(KEY_ESCAPE)) Title.EscapeBlock = false;
         if (!Title.EscapeBlock && KeyIsDown(KEY_ESCAPE)) return;

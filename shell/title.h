@@ -34,8 +34,6 @@ struct TitleState {
     // The level and game flags of the table shown.
     int CurrentLevel = 0;
     int CurrentGameFlags = 0;
-    // Called after every pass's EndFrame; tests watch the screen through it.
-    void (*PassWatch)() = nullptr;
     // Passes run since TitleScreen was entered.
     int Passes = 0;
 };

@@ -23,14 +23,6 @@
 
 namespace {
 
-struct ProgramExited {
-    int status;
-};
-
-void ThrowExit(int status) {
-    throw ProgramExited{status};
-}
-
 // What the scripted player does during the waits, keyed by milliseconds since
 // the closing screen began; the waits pump events as they test, and the
 // headless clock script delivers each input once its time has come.
@@ -51,7 +43,6 @@ protected:
         Draw = DrawHelperState{};
         Assets = AssetState{};
         Config.AudioDriverList = {"Null"};
-        ProgramExit = ThrowExit;
         ASSERT_TRUE(ChangeDirectory(tree.Files()));
         OpenDebugLog();
         LogLine("Loading");
@@ -75,7 +66,7 @@ protected:
         ScriptInputByClock(script);
         try {
             ClosingScreen();
-        } catch (const ProgramExited& exited) {
+        } catch (const THeadlessExit& exited) {
             return exited.status;
         }
         return -1;
@@ -179,7 +170,7 @@ protected:
     int RunFrame() {
         try {
             EndFrame(0);
-        } catch (const ProgramExited& exited) {
+        } catch (const THeadlessExit& exited) {
             return exited.status;
         }
         return -1;

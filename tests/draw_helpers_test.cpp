@@ -22,7 +22,6 @@ protected:
         SetAutoMidHandle(true);
     }
     void TearDown() override {
-        Draw.TextDrawn = nullptr;
         ResetMedia();
     }
 
@@ -150,7 +149,7 @@ TEST_F(DrawHelpers, PrintTextAlignsByTheUnscaledSize) {
     };
     SetZoom(3);  // the zoom does not change the offsets
     for (const Case& c : cases) {
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         PrintText(100, 50, text, c.alignX, c.alignY);
         ASSERT_EQ(FrameTestTexts().size(), 1u);
         EXPECT_EQ(FrameTestTexts()[0].x, c.x) << c.alignX << "," << c.alignY;

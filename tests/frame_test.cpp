@@ -157,7 +157,7 @@ TEST_F(FrameRoutine, F12TogglesTheOverlayWithTheSpriteBudgets) {
         EXPECT_EQ(found[0].r + found[0].g + found[0].b, 3 * 255) << "the overlay is white";
     }
 
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     Tap(KEY_F12);
     EndFrame(0);
     EXPECT_EQ(Frame.OverlayShown, 0);
@@ -254,26 +254,16 @@ TEST_F(FrameRoutine, PointerIsDrawnWhenAskedOrWhileThePanelIsOpen) {
     }
 }
 
-struct ProgramEnded {
-    int status;
-};
-
-void ThrowOnExit(int status) { throw ProgramEnded{status}; }
-
 class FrameLeaving : public FrameWorld {
 protected:
     void SetUp() override {
         FrameWorld::SetUp();
-        previousExit = ProgramExit;
-        ProgramExit = ThrowOnExit;
         Closing = ClosingState{};
     }
     void TearDown() override {
-        ProgramExit = previousExit;
         Closing = ClosingState{};
         FrameWorld::TearDown();
     }
-    void (*previousExit)(int) = nullptr;
 };
 
 TEST_F(FrameLeaving, AltF4OrTheCloseButtonRunsTheClosingScreen) {
@@ -299,7 +289,7 @@ TEST_F(FrameLeaving, AltF4OrTheCloseButtonRunsTheClosingScreen) {
         int status = -1;
         try {
             EndFrame(0);
-        } catch (const ProgramEnded& ended) {
+        } catch (const THeadlessExit& ended) {
             status = ended.status;
         }
         EXPECT_EQ(status, c.leaves ? 0 : -1) << c.held.size() << " keys, close " << c.closeButton;

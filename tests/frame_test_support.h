@@ -38,13 +38,12 @@ struct DrawnText {
     float alpha = 0;
 };
 
-// Every text drawn since the last ResetFrameModules.
-inline std::vector<DrawnText> FrameTestTextLog;
-
-inline std::vector<DrawnText>& FrameTestTexts() { return FrameTestTextLog; }
-
-inline void RecordText(const std::string& text, int x, int y) {
-    FrameTestTexts().push_back({text, x, y, Media.colorRed, Media.colorGreen, Media.colorBlue, GetAlpha()});
+// Every text drawn since the last ResetFrameModules (or ClearHeadlessTexts),
+// as the headless back end kept them.
+inline std::vector<DrawnText> FrameTestTexts() {
+    std::vector<DrawnText> texts;
+    for (const THeadlessText& t : HeadlessTexts()) texts.push_back({t.text, t.x, t.y, t.r, t.g, t.b, t.alpha});
+    return texts;
 }
 
 // The drawn texts equal to `text`, in drawing order.
@@ -64,7 +63,7 @@ inline void ResetFrameModules() {
     // What start-up gives the main and glow budgets before the engine test.
     Draw.SpriteLimit[SPRITES_MAIN] = 50000;
     Draw.SpriteLimit[SPRITES_GLOW] = 50000;
-    Draw.TextDrawn = RecordText;
+    KeepHeadlessTexts(true);
     Notices = NotificationState{};
     Ores = OreState{};
     Panel = SettingsPanelState{};
@@ -74,7 +73,6 @@ inline void ResetFrameModules() {
     ScoreFile = ScoreFileState{};
     Codec = CodecState{};
     CloseDebugLog();
-    FrameTestTexts().clear();
 }
 
 // A fresh start inside a throw-away data tree: Files/ holds the open log and
@@ -93,7 +91,6 @@ protected:
     }
     void TearDown() override {
         CloseDebugLog();
-        Draw.TextDrawn = nullptr;
         ResetMedia();
     }
 

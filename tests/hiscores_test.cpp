@@ -188,7 +188,7 @@ TEST_F(HiscoreScreen, LongNamesAreCutInTheTableButNotInTheDetails) {
     EXPECT_TRUE(TextsNamed(name).empty()) << "no details without a choice";
 
     // Row 1 chosen earlier: its details show the whole name, score and date.
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     Hiscores.SelectionIndex = HISCORE_ROW_CHOICE + 1;
     list[0].Timestamp = ((((2010LL * 12 + 12) * 31 + 31) * 24 + 23) * 60 + 59) * 60 + 59;
     Draw(list, 0, 1);
@@ -236,7 +236,7 @@ TEST_F(HiscoreScreen, HoveringShowsARunAndClickingMakesTheChoiceStick) {
     for (const Case& c : cases) {
         PointAt(c.x, c.y);
         PostInput({0, c.click ? INPUT_MOUSE_DOWN : INPUT_MOUSE_UP, 1, 0, 0, 0});
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         Draw(list, 0, 1);
         std::vector<std::string> detailNames;
         for (const DrawnText& t : FrameTestTexts())

@@ -69,8 +69,6 @@ inline MonkeyState Monkey;
 
 // The soak ran its frames.
 struct MonkeyDone {};
-// The closing screen ended the program.
-struct MonkeyClosed {};
 
 // xorshift64*: the monkey's own numbers, apart from the game's generator.
 inline uint32_t MonkeyNext() {
@@ -197,8 +195,6 @@ inline void MonkeyFrame() {
     ScriptInputByClock(script);
 }
 
-inline void MonkeyExit(int) { throw MonkeyClosed{}; }
-
 // The engine test gives up at its first level, so each start costs a few
 // dozen frames however fast the virtual clock makes frames look.
 inline int MonkeyMachine(int) { return 0; }
@@ -258,8 +254,6 @@ inline MonkeyCounts RunMonkey(const std::string& home, int frames, int warmUpFra
     Monkey.random = seed | 1;
     Monkey.targetFrames = frames;
     Monkey.warmUpFrames = warmUpFrames;
-    void (*const previousExit)(int) = ProgramExit;
-    ProgramExit = MonkeyExit;
     bool first = true;
     while (true) {
         try {
@@ -268,12 +262,11 @@ inline MonkeyCounts RunMonkey(const std::string& home, int frames, int warmUpFra
             first = false;
             TitleScreen();
             ClosingScreen();
-        } catch (const MonkeyClosed&) {
+        } catch (const THeadlessExit&) {
             Monkey.counts.closings++;
         } catch (const MonkeyDone&) {
             break;
         }
     }
-    ProgramExit = previousExit;
     return Monkey.counts;
 }

@@ -142,7 +142,7 @@ TEST_F(NameEntryScreen, CursorBlinksByTheClockAndTheBareNameStaysCentred) {
     };
     const Case cases[] = {{1200, "Player_"}, {1499, "Player_"}, {1500, "Player "}, {1799, "Player "}, {1800, "Player_"}};
     for (const Case& c : cases) {
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         NameEntry.PlayerName = "Player";
         SetHeadlessClock(c.clock);
         ScriptInput({In(1, INPUT_KEY_DOWN, KEY_RETURN), In(1, INPUT_KEY_UP, KEY_RETURN)});

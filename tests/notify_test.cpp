@@ -11,7 +11,7 @@ class Notifications : public FrameWorld {
 protected:
     // Where each message was drawn in the last drawing step, by message.
     std::vector<DrawnText> Step() {
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         DrawNotifications();
         return FrameTestTexts();
     }

@@ -72,8 +72,9 @@ const TInputEvent AT_REFRESH = PointAt(PANEL_X + 200, 145);
 
 std::vector<int> Focus;
 void WatchFocus() {
+    const size_t passes = Log.tabs.size();
     WatchPass();
-    Focus.push_back(Login.ActiveField);
+    if (Log.tabs.size() != passes) Focus.push_back(Login.ActiveField);
 }
 
 class OnlineTab : public TitleWorld {
@@ -87,7 +88,7 @@ protected:
         Login.UserName = "Shrew";
         Login.UserPassword = "burrow";
         Focus.clear();
-        Title.PassWatch = WatchFocus;
+        SetHeadlessFlipWatch(WatchFocus);
         // Short bounds, so a server that does not answer costs the test little.
         savedLimits = NetLimits();
         TNetLimits limits;

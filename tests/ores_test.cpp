@@ -15,7 +15,6 @@ protected:
         ASSERT_TRUE(OpenDisplay(64, 64, 0, 0));
     }
     void TearDown() override {
-        Draw.TextDrawn = nullptr;
         ResetMedia();
     }
 };
@@ -35,12 +34,12 @@ TEST_F(FloatingScores, RiseThirtyUnitsAndFadeOutOver120Frames) {
     int call = 0;
     for (const Case& c : cases) {
         while (call < c.call) {
-            FrameTestTexts().clear();
+            ClearHeadlessTexts();
             UpdateOres();
             call++;
         }
         ASSERT_EQ(FrameTestTexts().size(), 1u) << "call " << c.call;
-        const DrawnText& t = FrameTestTexts()[0];
+        const DrawnText t = FrameTestTexts()[0];
         EXPECT_EQ(t.text, "10");
         // Centred on both axes at the truncated position.
         EXPECT_EQ(t.x, 132 - w / 2);
@@ -49,7 +48,7 @@ TEST_F(FloatingScores, RiseThirtyUnitsAndFadeOutOver120Frames) {
         EXPECT_EQ(t.r + t.g + t.b, 2 * 255);
     }
     EXPECT_TRUE(Ores.OreList.empty());
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateOres();
     EXPECT_TRUE(FrameTestTexts().empty());
 }
@@ -60,7 +59,7 @@ TEST_F(FloatingScores, DrawnInTheOrderAddedAndRetiredOneByOne) {
     AddOre(5, 20, 20, 0, 0, 0);
     AddOre(-3, 30, 30, 0, 0, 0);
     EXPECT_EQ(Runner.CurrentScore, 2) << "0 adds nothing, but is still shown";
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateOres();
     ASSERT_EQ(FrameTestTexts().size(), 3u);
     EXPECT_EQ(FrameTestTexts()[0].text, "0");

@@ -109,7 +109,7 @@ TEST_F(PauseMenuWorld, DownOnQuitLeavesNothingHighlightedForOneFrame) {
     // Frames 1-2 Continue, 3-4 Quit, 5 neither; Escape at the end of frame 5
     // confirms the Continue that selection has wrapped to.
     Script({Down(2, KEY_DOWN), Up(3, KEY_DOWN), Down(4, KEY_DOWN), Up(5, KEY_DOWN), Down(5, KEY_ESCAPE)});
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     EXPECT_EQ(OpenMenu(), PAUSE_RESULT_CONTINUE);
     const std::vector<DrawnText> continues = Items("Continue");
     const std::vector<DrawnText> quits = Items("Quit");
@@ -130,7 +130,7 @@ TEST_F(PauseMenuWorld, DownOnQuitLeavesNothingHighlightedForOneFrame) {
 
 TEST_F(PauseMenuWorld, UpOnContinueHighlightsQuitInTheSameFrame) {
     Script({Down(2, KEY_UP), Down(3, KEY_ESCAPE)});
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     EXPECT_EQ(OpenMenu(), PAUSE_RESULT_QUIT);
     const std::vector<DrawnText> quits = Items("Quit");
     const std::vector<DrawnText> continues = Items("Continue");
@@ -158,7 +158,7 @@ TEST_F(PauseMenuWorld, TheTitleScatterIsTheSameInEveryFrameAndEveryPause) {
         return frames;
     };
     Script({Down(4, KEY_SPACE)});
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     EXPECT_EQ(OpenMenu(), PAUSE_RESULT_CONTINUE);
     const std::vector<std::vector<int>> first = scatterColours();
     ASSERT_EQ(first.size(), 5u);
@@ -168,7 +168,7 @@ TEST_F(PauseMenuWorld, TheTitleScatterIsTheSameInEveryFrameAndEveryPause) {
 
     PostInput(Up(0, KEY_SPACE));
     Script({Down(2, KEY_SPACE)});
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     EXPECT_EQ(OpenMenu(), PAUSE_RESULT_CONTINUE);
     const std::vector<std::vector<int>> second = scatterColours();
     ASSERT_EQ(second.size(), 3u);

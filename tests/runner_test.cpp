@@ -12,6 +12,7 @@
 #include "frame/pause_menu.h"
 #include "game/game_assets.h"
 #include "scores/codec.h"
+#include "scores/name_entry.h"
 #include "scores/score_file.h"
 #include "shell/closing.h"
 #include "shell/startup.h"
@@ -25,10 +26,35 @@ namespace {
 
 // What a test wants done after each game-loop frame; set per test.
 std::function<void()> FrameCheck;
+// Name entries seen, and whether the watch answers each with Return (a test
+// that types its own name says no).
 int NameEntries = 0;
+bool AnswerNameEntry = true;
+bool NameEntrySeen = false;
+int WatchedFrame = 0;
+// The picture of the last Flip while the game ran, when a test asks for it.
+bool GrabShownPictures = false;
+TPixmap LastPicture;
 
-void CountNameEntry() { NameEntries += 1; }
-void RunFrameCheck() {
+// At the end of every Flip. Once per game-loop frame (at the Flip of its
+// EndFrame, or of its "Game Over"), the test's check; at the name entry's
+// first frame, a count and the Return that ends it.
+void WatchRun() {
+    if (NameEntry.Open) {
+        if (NameEntrySeen) return;
+        NameEntrySeen = true;
+        NameEntries += 1;
+        if (AnswerNameEntry) {
+            PostInput({0, INPUT_KEY_DOWN, KEY_RETURN, 0, 0, 0});
+            PostInput({0, INPUT_KEY_UP, KEY_RETURN, 0, 0, 0});
+        }
+        return;
+    }
+    NameEntrySeen = false;
+    if (Frame.GameState != GAME_STATE_PLAYING) return;
+    if (GrabShownPictures) LastPicture = GrabPixmap(0, 0, 800, 600);
+    if (Runner.FramesPlayed == WatchedFrame) return;
+    WatchedFrame = Runner.FramesPlayed;
     if (FrameCheck) FrameCheck();
 }
 
@@ -95,19 +121,20 @@ protected:
         Display.DisplayHeight = 600;
         Frame.GameState = GAME_STATE_PLAYING;
         Runner = RunnerState{};
-        Runner.EnterNameHook = CountNameEntry;
-        Runner.FrameWatch = RunFrameCheck;
+        SetHeadlessFlipWatch(WatchRun);
         SoundEffects = SoundEffectState{};
         GameAssets = GameAssetState{};
         ScoreFile = ScoreFileState{};
         BuildDefaultKey();
         FrameCheck = nullptr;
         NameEntries = 0;
+        AnswerNameEntry = true;
+        NameEntrySeen = false;
+        WatchedFrame = 0;
+        GrabShownPictures = false;
     }
     void TearDown() override {
         FrameCheck = nullptr;
-        Runner.FrameWatch = nullptr;
-        Runner.EnterNameHook = nullptr;
         FrameWorld::TearDown();
     }
 
@@ -207,12 +234,6 @@ TEST_F(RunnerGame, LettingGoOfRightKillsOnceTheScorePassesOne) {
     }
 }
 
-struct ProgramExited {
-    int status;
-};
-
-void ThrowExit(int status) { throw ProgramExited{status}; }
-
 // Alt+F4 or the window's close button while "Enter Your Name" is shown: the
 // closing screen stores the finished run before the program ends.
 TEST_F(RunnerGame, ACloseDuringTheNameEntryStoresTheRunFirst) {
@@ -231,14 +252,12 @@ TEST_F(RunnerGame, ACloseDuringTheNameEntryStoresTheRunFirst) {
         {"the offered name when the field was cleared", clear, closeButton, "Player"},
         {"the offered name untouched", {}, altF4, "Player"},
     };
-    void (*const previousExit)(int) = ProgramExit;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetFrameModules();
         SetUp();
         std::filesystem::remove(tree.Game() + SCORE_FILE_NAME);
-        Runner.EnterNameHook = nullptr;
-        ProgramExit = ThrowExit;
+        AnswerNameEntry = false;
         // The run dies at the first hazard; the name entry starts after the
         // 1.5 s pause, and whatever is typed arrives a frame at a time.
         Hold(KEY_RIGHT);
@@ -263,7 +282,7 @@ TEST_F(RunnerGame, ACloseDuringTheNameEntryStoresTheRunFirst) {
         int status = -1;
         try {
             RunGame();
-        } catch (const ProgramExited& exited) {
+        } catch (const THeadlessExit& exited) {
             status = exited.status;
         }
         EXPECT_EQ(status, 0) << "the program ended in the closing screen";
@@ -276,7 +295,6 @@ TEST_F(RunnerGame, ACloseDuringTheNameEntryStoresTheRunFirst) {
         EXPECT_EQ(ScoreFile.LocalScores[0].Name, c.stored);
         EXPECT_EQ(ScoreFile.LocalScores[0].Score, 13);
     }
-    ProgramExit = previousExit;
 }
 
 TEST_F(RunnerGame, AHeldJumpDoesNotJumpAgain) {
@@ -329,7 +347,7 @@ TEST_F(RunnerGame, ABonusAddsTenAtOnceWithAYellowTenRising) {
         }
         if (Runner.FramesPlayed >= firstWindow + 6) Runner.Play.endReason = RUNNER_END_QUIT;
     };
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     RunGame();
     ASSERT_NE(collectedFrame, 0);
     EXPECT_EQ(collectedFrame, firstWindow);
@@ -421,10 +439,6 @@ TEST_F(RunnerGame, ARunPlaysTheSameWithOrWithoutItsSpriteSheet) {
     }
 }
 
-// The picture left under "Game Over", as the name entry begins.
-TPixmap LastPicture;
-void GrabLastPicture() { LastPicture = GrabPixmap(0, 0, 800, 600); }
-
 TEST_F(RunnerGame, TheLastFrameShowsTheWorldUnderGameOverOnASlowSystemToo) {
     const std::string sheet = std::string(SHREW_DATA_DIR) + "/266/gfx.png";
     struct Case {
@@ -443,7 +457,8 @@ TEST_F(RunnerGame, TheLastFrameShowsTheWorldUnderGameOverOnASlowSystemToo) {
         Frame.FrameParity = c.parity;
         GameAssets.GameSprites = LoadAnimImageFile(sheet, 64, 64, 0, 100, 3);
         ASSERT_NE(GameAssets.GameSprites, 0);
-        Runner.EnterNameHook = GrabLastPicture;
+        // The picture left under "Game Over", as the name entry begins.
+        GrabShownPictures = true;
         LastPicture = TPixmap{};
         Hold(KEY_RIGHT);
         RunGame();

@@ -143,7 +143,7 @@ TEST_F(SettingsPanelWorld, TheResolutionRowStepsThroughTheModesAndWrapsBothWays)
         Config.Settings[SETTING_WIDESCREEN] = 1;
         if (c.key != 0) Tap(c.key);
         if (c.button != 0) Click(c.button);
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         UpdateSettingsPanel();
         EXPECT_EQ(Config.Settings[SETTING_MODE_INDEX], c.to);
         EXPECT_EQ(Config.Settings[SETTING_SCREEN_WIDTH], widths[c.to]);
@@ -178,7 +178,7 @@ TEST_F(SettingsPanelWorld, TheQualityRemarkFollowsTheHeight) {
     for (const auto& [height, remark] : cases) {
         OpenAt(0, 0);
         Config.Settings[SETTING_SCREEN_HEIGHT] = height;
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         UpdateSettingsPanel();
         EXPECT_EQ(TextsNamed(remark).size(), 1u) << height;
     }
@@ -206,7 +206,7 @@ TEST_F(SettingsPanelWorld, OptionRowsStepOnALeftClickAndWrap) {
         OpenAt(30, c.y + 20 + 10);
         Config.Settings[static_cast<size_t>(c.slot)] = c.from;
         Click();
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         UpdateSettingsPanel();
         EXPECT_EQ(Config.Settings[static_cast<size_t>(c.slot)], c.to);
         EXPECT_EQ(TextsNamed(c.label).size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(SettingsPanelWorld, OptionRowsStepOnALeftClickAndWrap) {
     // The renderer's second line names its role.
     OpenAt(0, 0);
     Config.Settings[SETTING_RENDERER] = 1;
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     EXPECT_EQ(TextsNamed("DirectX 9").size(), 1u);
     EXPECT_EQ(TextsNamed("Alternative").size(), 1u);
@@ -224,7 +224,7 @@ TEST_F(SettingsPanelWorld, TheAudioRowNamesTheDriversAndStepsThroughThem) {
     Config.AudioDriverList = {"FreeMixer", "FreeMixer ALSA", "Null"};
     Config.Settings[SETTING_AUDIO_DRIVER_INDEX] = 2;
     OpenAt(1000 + 10, 20 + 20 + 10);
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     Click();
     UpdateSettingsPanel();
     EXPECT_EQ(TextsNamed("Null").size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(SettingsPanelWorld, SlidersSnapAtTheEndsAndShowTheValueBeforeSnapping) {
     PostInput(MouseDown(1));
     for (const Case& c : cases) {
         OpenAt(c.pointerX, 95);
-        FrameTestTexts().clear();
+        ClearHeadlessTexts();
         UpdateSettingsPanel();
         EXPECT_EQ(Config.Settings[SETTING_MASTER_VOLUME], c.stored) << c.pointerX;
         EXPECT_EQ(TextsStarting("Master Volume : "),
@@ -287,11 +287,11 @@ TEST_F(SettingsPanelWorld, APointerOnAControlAndAKeyRebindsItAndBackspaceUnbinds
     // Player 1's Up button: (300, 10) on the panel; Left (250, 60).
     OpenAt(300 + 10, 10 + 20 + 10);
     Hold('Q');
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     EXPECT_EQ(Controls.ControlBindings[CONTROL_UP], 'Q');
     EXPECT_EQ(TextsNamed("Up").size(), 1u) << "the button shows the binding it had as the frame began";
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     EXPECT_EQ(TextsNamed("Q").size(), 1u);
     PostInput({0, INPUT_KEY_UP, 'Q', 0, 0, 0});
@@ -301,7 +301,7 @@ TEST_F(SettingsPanelWorld, APointerOnAControlAndAKeyRebindsItAndBackspaceUnbinds
     UpdateSettingsPanel();
     PostInput({0, INPUT_KEY_UP, KEY_BACKSPACE, 0, 0, 0});
     EXPECT_EQ(Controls.ControlBindings[CONTROL_LEFT], 0);
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     // Player 1's Left and the seven unbound controls of players 2 to 4 (24 in all).
     EXPECT_EQ(TextsNamed("?!").size(), 25u);
@@ -332,7 +332,7 @@ TEST_F(SettingsPanelWorld, JoystickInputsBindAndAJoystickNameSwitchesItOffAndOn)
     UpdateSettingsPanel();
     EXPECT_EQ(Controls.JoystickEnabled[1], 1);
     EXPECT_EQ(Controls.JoystickEnabled[2], 0);
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     const std::vector<DrawnText> off = TextsNamed("Pad Two");
     ASSERT_EQ(off.size(), 1u);
@@ -346,7 +346,7 @@ TEST_F(SettingsPanelWorld, JoystickInputsBindAndAJoystickNameSwitchesItOffAndOn)
     // Yellow while the pad's first button is held; a second click switches it on again.
     PostInput({0, INPUT_JOY_BUTTON_DOWN, 0, 0, 0, 0});
     Click();
-    FrameTestTexts().clear();
+    ClearHeadlessTexts();
     UpdateSettingsPanel();
     EXPECT_EQ(Controls.JoystickEnabled[2], 1);
     EXPECT_EQ(TextsNamed("Pad One")[0].b, 80);

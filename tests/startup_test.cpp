@@ -31,14 +31,6 @@
 
 namespace {
 
-struct ProgramExited {
-    int status;
-};
-
-void ThrowExit(int status) {
-    throw ProgramExited{status};
-}
-
 // A fake machine for the engine test that gives up at its first measured
 // level: start-up then does not depend on how fast the virtual clock makes
 // frames look, and runs a few dozen frames instead of hundreds.
@@ -74,7 +66,6 @@ protected:
         Display = DisplayModeState{};
         EngineTestData = EngineTestState{};
         EngineTestData.MeasureFrameRate = OverloadedMachine;
-        ProgramExit = ThrowExit;
         Startup.DataFolder = tree.Files();
     }
     void TearDown() override {
@@ -284,7 +275,7 @@ TEST_F(StartupTest, AWholeRunEndsThroughTheClosingScreenWithStatusZero) {
     int status = -1;
     try {
         RunProgram();
-    } catch (const ProgramExited& exited) {
+    } catch (const THeadlessExit& exited) {
         status = exited.status;
     }
     EXPECT_EQ(status, 0);

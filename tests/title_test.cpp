@@ -60,6 +60,7 @@ TEST_F(TitleWorld, UpAndDownChangeTheDifficultyOncePerPress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Log = TitleLog{};
+        ClearHeadlessTexts();
         Log.afterPass = c.script;
         Title.Difficulty = c.start;
         Controls.ControlBindings[20 + 8] = KEY_S;  // player 2's Down
@@ -86,6 +87,7 @@ TEST_F(TitleWorld, ThePanelAndTheHintFontsFollowTheDisplayWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.displayWidth);
         Log = TitleLog{};
+        ClearHeadlessTexts();
         Display.DisplayWidth = c.displayWidth;
         RunTitle(3);
         EXPECT_EQ(Title.PanelWidth, c.panelWidth);
@@ -171,6 +173,7 @@ TEST_F(TitleWorld, TheWidestScoresStayOnScreenAtEveryDisplayWidth) {
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.width);
         Log = TitleLog{};
+        ClearHeadlessTexts();
         ASSERT_TRUE(OpenDisplay(m.width, m.height, 0, 0));
         SetVirtualArea(m.virtualWidth, m.virtualHeight);
         Display.DisplayWidth = m.width;
@@ -261,6 +264,7 @@ TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
     for (const Case& c : {Case{800, true}, Case{1024, false}}) {
         SCOPED_TRACE(c.screenWidth);
         Log = TitleLog{};
+        ClearHeadlessTexts();
         Config.Settings[SETTING_SCREEN_WIDTH] = c.screenWidth;
         RunTitle(50);
         int yellow = 0;

@@ -44,7 +44,8 @@ struct TitleText {
 
 // What the screen did; the hooks below are plain functions, so they share it.
 struct TitleLog {
-    std::vector<TitleText> texts;
+    // Title.Passes at each Flip, by the Flip count it brought.
+    std::map<int, int> passAtFlip;
     // Title.Passes at each game start.
     std::vector<int> games;
     std::vector<int> gameStates;
@@ -64,18 +65,19 @@ struct TitleLog {
 
 inline TitleLog Log;
 
-inline void RecordTitleText(const std::string& text, int x, int y) {
-    Log.texts.push_back({text, Title.Passes, x, y, GetDrawFont(), Media.colorRed, Media.colorGreen, Media.colorBlue,
-                         GetAlpha(), Millis()});
-}
-
 inline void RecordGame() {
     Log.games.push_back(Title.Passes);
     Log.gameStates.push_back(Frame.GameState);
     for (const TInputEvent& e : Log.atGame) PostInput(e);
 }
 
+// At the end of every Flip; a title pass ends with one, so the screen is
+// watched pass by pass. A pass that has already been watched (the frames of
+// the engine test inside Apply) is not watched again.
 inline void WatchPass() {
+    const bool newPass = Log.passAtFlip.empty() || Log.passAtFlip.rbegin()->second != Title.Passes;
+    Log.passAtFlip[FlipCount()] = Title.Passes;
+    if (!newPass || Title.Passes == 0) return;
     if (Title.Passes == Log.grabPass) Log.grabbed = GrabPixmap(0, 0, Display.DisplayWidth, Display.DisplayHeight);
     Log.difficulties.push_back(Title.Difficulty);
     Log.tabs.push_back(Title.Tab);
@@ -105,13 +107,14 @@ protected:
         Hiscores = HiscoreState{};
         ScoreFile = ScoreFileState{};
         Log = TitleLog{};
+        ClearHeadlessTexts();
         GameInfo.PlayGame = RecordGame;
-        Title.PassWatch = WatchPass;
-        Draw.TextDrawn = RecordTitleText;
+        SetHeadlessFlipWatch(WatchPass);
     }
     void TearDown() override {
         Title = TitleState{};
         Log = TitleLog{};
+        ClearHeadlessTexts();
         FrameWorld::TearDown();
     }
 
@@ -121,10 +124,16 @@ protected:
         TitleScreen();
     }
 
+    // The texts drawn equal to `text`, each with the pass that drew it: the
+    // one whose Flip came next.
     static std::vector<TitleText> Texts(const std::string& text) {
         std::vector<TitleText> found;
-        for (const TitleText& t : Log.texts)
-            if (t.text == text) found.push_back(t);
+        for (const THeadlessText& t : HeadlessTexts()) {
+            if (t.text != text) continue;
+            const auto flip = Log.passAtFlip.upper_bound(t.flip);
+            const int pass = flip == Log.passAtFlip.end() ? Title.Passes : flip->second;
+            found.push_back({t.text, pass, t.x, t.y, t.font, t.r, t.g, t.b, t.alpha, t.ms});
+        }
         return found;
     }
 };
