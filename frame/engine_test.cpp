@@ -21,11 +21,6 @@ namespace {
 
 constexpr int ENGINE_TEST_SLIDE_END = 15000;  // the slide's n runs 500 ... 15000
 
-int MeasuredFrameRate(int load) {
-    if (EngineTestData.MeasureFrameRate) return EngineTestData.MeasureFrameRate(load);
-    return Frame.FramesPerSecond;
-}
-
 void DrawLogos(float slide) {
     float vw = static_cast<float>(Display.VirtualWidth);
     float vh = static_cast<float>(Display.VirtualHeight);
@@ -76,14 +71,18 @@ int FindBestLoad(int target, int particleScale) {
         }
         // The first level only warms up: the smoothed rate is still settling.
         if (n <= ENGINE_TEST_LEVEL_STEP) continue;
-        int fps = MeasuredFrameRate(n);
-        if (fps >= target - 2) best = n;
-        if (fps <= target - 2) break;
+        const int fps = Frame.FramesPerSecond;
+        if (EngineLevelHolds(fps, target)) best = n;
+        if (!EngineTestGoesOn(fps, target)) break;
     }
     return best;
 }
 
 }  // namespace
+
+bool EngineLevelHolds(int fps, int target) { return fps >= target - 2; }
+
+bool EngineTestGoesOn(int fps, int target) { return fps > target - 2; }
 
 void EngineTest(int targetFps, int particleScale) {
     auto& limits = Draw.SpriteLimit;

@@ -12,13 +12,15 @@ constexpr int ENGINE_TEST_MAX_LOAD = 20000;
 struct EngineTestState {
     // The frame rate aimed for: 60, or 30 on a slow system.
     int TargetFps = 0;
-    // Where the test reads the frame rate after each load level (n sprites
-    // minus one); nullptr reads the frame routine's FramesPerSecond. Tests put
-    // a fake machine here.
-    int (*MeasureFrameRate)(int load) = nullptr;
 };
 
 extern EngineTestState EngineTestData;
+
+// Whether a level whose frames ran at `fps` holds for the target (within two
+// of it), and whether the test goes on to the next level (more than two
+// above the floor): a rate of exactly target - 2 holds and stops.
+bool EngineLevelHolds(int fps, int target);
+bool EngineTestGoesOn(int fps, int target);
 
 // Runs the test at targetFps (30 on a slow system) with the test sprites drawn
 // at zoom particleScale, and sets SpriteLimit[1..3].

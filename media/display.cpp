@@ -150,12 +150,6 @@ void SetVirtualArea(int width, int height) {
 }
 
 void Flip(int sync) {
-    // A headless frame takes the virtual time its quads cost, as if drawing them took it.
-    if (Media.headless && Media.pendingCostUs >= 1000) {
-        const double ms = Media.pendingCostUs / 1000;
-        Media.virtualClock += static_cast<uint32_t>(ms);
-        Media.pendingCostUs -= static_cast<double>(static_cast<uint32_t>(ms)) * 1000;
-    }
     if (sync == -1 && Media.softPacing) {
         Media.paceNext += static_cast<uint32_t>(Media.pacePeriod);
         Media.paceAccumulator += Media.paceRemainder;

@@ -10,10 +10,15 @@
 
 namespace {
 
-// Hands quads to the renderer; on the headless back end they also cost their
-// virtual time.
+// Hands quads to the renderer; on the headless back end drawing them also
+// takes their virtual time, whole milliseconds as they add up.
 void RenderQuads(int texture, int blend, const TVertex* corners, int quadCount) {
-    if (Media.headless) Media.pendingCostUs += Media.quadCostUs * quadCount;
+    if (Media.headless && Media.quadCostUs > 0) {
+        Media.pendingCostUs += Media.quadCostUs * quadCount;
+        const auto ms = static_cast<uint32_t>(Media.pendingCostUs / 1000);
+        Media.virtualClock += ms;
+        Media.pendingCostUs -= 1000.0 * ms;
+    }
     Media.render->DrawQuads(texture, blend, corners, quadCount);
 }
 

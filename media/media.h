@@ -469,6 +469,6 @@ void KeepHeadlessTexts(bool keep);  // from now on keep (or stop keeping) every 
 const std::vector<THeadlessText>& HeadlessTexts();  // the texts kept, in drawing order
 void ClearHeadlessTexts();  // forgets the texts kept
 void SetHeadlessFlipWatch(void (*watch)());  // called at the end of every Flip; ResetMedia puts back the one that does nothing
-void SetHeadlessQuadCost(double microseconds);  // virtual time each quad drawn costs, charged at the next Flip
+void SetHeadlessQuadCost(double microseconds);  // virtual time each quad drawn takes; ResetMedia puts back 0
 const std::vector<TAudioRecord>& AudioRecords();  // what the recording driver kept
 void ClearAudioRecords();  // forgets the records

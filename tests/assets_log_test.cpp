@@ -20,7 +20,7 @@ class AssetsLogTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetDisplayModules();
-        EngineTestData.MeasureFrameRate = SupportQuickMachine;
+        UseQuickMachine();
         tree = std::make_unique<DisplayTree>();
         std::filesystem::create_directories(tree->tree.Files() + "Common");
     }

@@ -20,7 +20,7 @@ class DisplayModesTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetDisplayModules();
-        EngineTestData.MeasureFrameRate = SupportQuickMachine;
+        UseQuickMachine();
         // Small displays: every apply draws the engine test's frames, and the
         // cost of a frame grows with the display.
         UseSmallDisplay();
@@ -154,10 +154,7 @@ TEST_F(DisplayModesTest, OpenedDisplayDrawsInTheVirtualArea) {
 
 // Whether the crash marker was there while the display's assets loaded.
 int MarkerSeenDuringLoad = -1;
-int QuickMachineWatchingMarker(int load) {
-    MarkerSeenDuringLoad = PathKind(DISPLAY_CRASH_MARKER);
-    return SupportQuickMachine(load);
-}
+void WatchMarker() { MarkerSeenDuringLoad = PathKind(DISPLAY_CRASH_MARKER); }
 
 struct RendererCase {
     int renderer;
@@ -175,7 +172,7 @@ TEST_F(DisplayModesTest, CrashMarkerStepsOnlyOpenGLToDirectX9) {
         {2, false, 2, "\tUsing DirectX 7 Driver", "TD3D7RenderDriver"},
         {2, true, 2, "\tUsing DirectX 7 Driver", "TD3D7RenderDriver"},
     };
-    EngineTestData.MeasureFrameRate = QuickMachineWatchingMarker;
+    SetHeadlessFlipWatch(WatchMarker);
     for (const RendererCase& c : cases) {
         std::string what = "renderer " + std::to_string(c.renderer) + (c.markerBefore ? " after a crash" : "");
         Config.Settings[SETTING_RENDERER] = c.renderer;
@@ -223,7 +220,7 @@ TEST_F(DisplayModesTest, FullScreenTakesTheDeepestDepthOrFallsBackToAWindow) {
     };
     for (const DepthCase& c : cases) {
         ResetDisplayModules();
-        EngineTestData.MeasureFrameRate = SupportQuickMachine;
+        UseQuickMachine();
         UseSmallDisplay();
         DisplayTree local;
         SetHeadlessDisplayModes(c.modes);

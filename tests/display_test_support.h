@@ -18,6 +18,7 @@
 #include "program_records.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,16 +58,27 @@ inline void UseSmallDisplay() {
     Config.Settings[SETTING_SCREEN_HEIGHT] = 120;
 }
 
-// A machine that carries 2500 sprites and no more: the engine test ends after
-// six levels with a main budget of exactly 1000, not a slow system, which
-// keeps tests that only need a display quick.
-inline int SupportQuickMachine(int load) { return load <= 2500 ? 60 : 0; }
+// A machine that carries 2500 sprites and no more: every quad drawn takes
+// 6 us of virtual time, so a frame of the engine test's 3000 sprites (drawn
+// from the tree's icon sheet, which DisplayTree provides) runs under 58 frames
+// a second and 2500 does not. The engine test ends after six
+// levels with a main budget of exactly 1000, not a slow system, which keeps
+// tests that only need a display quick.
+constexpr double SUPPORT_QUICK_QUAD_US = 6;
+inline void UseQuickMachine() { SetHeadlessQuadCost(SUPPORT_QUICK_QUAD_US); }
 constexpr int SUPPORT_QUICK_LEVELS = 6;
 
-// The data tree of a start: Files/ with the log open, the game folder current.
+// The data tree of a start: Files/ with the log open, the game folder current,
+// and a sheet of 64 white 16 x 16 icons in Common/ for the engine test to draw.
 class DisplayTree {
 public:
     DisplayTree() {
+        TPixmap icon;
+        icon.width = 128;
+        icon.height = 128;
+        icon.pixels.assign(128 * 128 * 4, 255);
+        std::filesystem::create_directories(tree.Files() + "Common");
+        SavePng(icon, tree.Files() + "Common/icons.png", 6);
         ChangeDirectory(tree.Files());
         OpenDebugLog();
         ChangeDirectory(tree.Game());

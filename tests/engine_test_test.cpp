@@ -1,6 +1,8 @@
-// The engine test against pretend machines: the frame rate it reads after
-// each load level comes from a table, so the budgets, the floors, the
-// slow-system switch and its log lines can be checked for every outcome.
+// The engine test against pretend machines: every quad drawn takes a virtual
+// time of the machine's own on the headless back end, so heavier levels run
+// slower frames, and the budgets, the floors, the slow-system switch and its
+// log lines can be checked for each outcome. The rule that judges a level's
+// rate is checked on its own at the edges.
 #include "audio/settings.h"
 #include "display_test_support.h"
 #include "frame/display_modes.h"
@@ -14,30 +16,30 @@
 
 namespace {
 
-// The pretend machine: rate `passRate` for loads below `failLoad`, then `failRate`.
-struct Machine {
-    int failLoad = 1 << 30;
-    int passRate = 60;
-    int failRate = 40;
-};
-Machine CurrentMachine;
-std::vector<int> LoadsMeasured;
-
-int PretendFrameRate(int load) {
-    LoadsMeasured.push_back(load);
-    return load < CurrentMachine.failLoad ? CurrentMachine.passRate : CurrentMachine.failRate;
-}
 
 struct EngineCase {
     const char* what;
     int slowBefore;
-    Machine machine;
+    double quadUs;  // the machine: virtual microseconds a quad takes
     int loggedLimits[3];
     int limits[3];
     int targetFps;
     int slowAfter;
     int lastLoad;  // the last level measured
 };
+
+// The test's sprite: a white 16 x 16 cell, drawn as one quad.
+void LoadTestSprite(const std::string& folder) {
+    TPixmap icon;
+    icon.width = 16;
+    icon.height = 16;
+    icon.pixels.assign(16 * 16 * 4, 255);
+    const std::string path = folder + "white.png";
+    ASSERT_TRUE(SavePng(icon, path, 6));
+    SetAutoMidHandle(true);
+    Assets.IconsCrisp = LoadAnimImageFile(path, 16, 16, 0, 1, IMAGE_MASKED);
+    ASSERT_NE(Assets.IconsCrisp, 0);
+}
 
 class EngineTestTest : public testing::Test {
 protected:
@@ -46,8 +48,7 @@ protected:
         tree = std::make_unique<DisplayTree>();
         ASSERT_TRUE(OpenDisplay(160, 120, 0, 60));
         SetVirtualArea(Display.VirtualWidth, Display.VirtualHeight);
-        LoadsMeasured.clear();
-        EngineTestData.MeasureFrameRate = PretendFrameRate;
+        LoadTestSprite(tree->tree.Game());
     }
     void TearDown() override {
         tree.reset();
@@ -58,24 +59,20 @@ protected:
 
 TEST_F(EngineTestTest, LimitsFloorsAndSlowSystemFromTheMeasuredRate) {
     const EngineCase cases[] = {
-        {"every level holds", 0, {}, {8000, 8000, 4000}, {8000, 8000, 4000}, 60, 0, 20000},
-        {"fails at 1000", 0, {1000, 60, 40}, {0, 0, 0}, {1000, 500, 250}, 30, 1, 1000},
-        {"best 2500", 0, {3000, 60, 40}, {1000, 1000, 500}, {1000, 1000, 500}, 60, 0, 3000},
-        {"best 2000", 0, {2500, 60, 40}, {800, 800, 400}, {1000, 800, 400}, 30, 1, 2500},
-        {"exactly target - 2 records and stops", 0, {1500, 60, 58}, {600, 600, 300}, {1000, 600, 300}, 30, 1, 1500},
-        {"one above the threshold keeps going", 0, {1500, 60, 59}, {8000, 8000, 4000}, {8000, 8000, 4000}, 60, 0,
-         20000},
-        {"slow system aims for 30", 1, {1 << 30, 30, 0}, {8000, 8000, 4000}, {8000, 8000, 4000}, 30, 1, 20000},
-        {"slow system threshold is 28", 1, {5000, 30, 27}, {1800, 1800, 900}, {1800, 1800, 900}, 30, 1, 5000},
+        {"every level holds", 0, 0, {8000, 8000, 4000}, {8000, 8000, 4000}, 60, 0, 20000},
+        {"fails at 1000", 0, 100, {0, 0, 0}, {1000, 500, 250}, 30, 1, 1000},
+        {"best 2500", 0, 6, {1000, 1000, 500}, {1000, 1000, 500}, 60, 0, 3000},
+        {"best 2000", 0, 7.2, {800, 800, 400}, {1000, 800, 400}, 30, 1, 2500},
+        {"slow system aims for 30", 1, 0, {8000, 8000, 4000}, {8000, 8000, 4000}, 30, 1, 20000},
+        {"slow system holds twice the sprites", 1, 7.2, {1800, 1800, 900}, {1800, 1800, 900}, 30, 1, 5000},
     };
     for (const EngineCase& c : cases) {
         ResetDisplayModules();
         DisplayTree local;
         ASSERT_TRUE(OpenDisplay(160, 120, 0, 60));
         SetVirtualArea(Display.VirtualWidth, Display.VirtualHeight);
-        LoadsMeasured.clear();
-        EngineTestData.MeasureFrameRate = PretendFrameRate;
-        CurrentMachine = c.machine;
+        LoadTestSprite(local.tree.Game());
+        SetHeadlessQuadCost(c.quadUs);
         Config.Settings[SETTING_SLOW_SYSTEM] = c.slowBefore;
         Frame.OverlayShown = 1;
         int flips = FlipCount();
@@ -89,17 +86,11 @@ TEST_F(EngineTestTest, LimitsFloorsAndSlowSystemFromTheMeasuredRate) {
         EXPECT_EQ(Config.Settings[SETTING_SLOW_SYSTEM], c.slowAfter) << c.what;
         EXPECT_EQ(Frame.OverlayShown, 0) << c.what;
 
-        // The warm-up level is never measured; every other level up to the stop is.
-        ASSERT_FALSE(LoadsMeasured.empty()) << c.what;
-        EXPECT_EQ(LoadsMeasured.front(), 1000) << c.what;
-        EXPECT_EQ(LoadsMeasured.back(), c.lastLoad) << c.what;
-        int levels = c.lastLoad / ENGINE_TEST_LEVEL_STEP;
-        EXPECT_EQ(LoadsMeasured.size(), static_cast<size_t>(levels - 1)) << c.what;
-        // 30 slide frames and 8 per level; a slow system presents every other one.
-        int frames = ENGINE_TEST_SLIDE_FRAMES + ENGINE_TEST_FRAMES_PER_LEVEL * levels;
-        if (c.slowBefore == 0) {
-            EXPECT_EQ(FlipCount() - flips, frames) << c.what;
-        }
+        // 30 slide frames and 8 per level up to the one that stopped it; a
+        // slow system presents every other one.
+        const int levels = c.lastLoad / ENGINE_TEST_LEVEL_STEP;
+        const int frames = ENGINE_TEST_SLIDE_FRAMES + ENGINE_TEST_FRAMES_PER_LEVEL * levels;
+        EXPECT_EQ(FlipCount() - flips, c.slowBefore == 0 ? frames : frames / 2) << c.what;
 
         int target = c.slowBefore ? 30 : 60;
         std::vector<std::string> expected = {
@@ -123,7 +114,6 @@ TEST_F(EngineTestTest, LimitsFloorsAndSlowSystemFromTheMeasuredRate) {
 
 TEST_F(EngineTestTest, AMachineThatKeepsUpPassesOnItsOwnFrameRate) {
     // The virtual clock costs nothing to draw, so the paced rate holds throughout.
-    EngineTestData.MeasureFrameRate = nullptr;
     EngineTest(60, 2);
     EXPECT_GE(Frame.FramesPerSecond, 58);
     EXPECT_EQ(Draw.SpriteLimit[SPRITES_MAIN], 8000);
@@ -134,16 +124,8 @@ TEST_F(EngineTestTest, AMachineThatKeepsUpPassesOnItsOwnFrameRate) {
 }
 
 TEST_F(EngineTestTest, TestSpritesAreNeitherCountedNorVisible) {
-    TPixmap icon;
-    icon.width = 16;
-    icon.height = 16;
-    icon.pixels.assign(16 * 16 * 4, 255);
-    std::string path = tree->tree.Game() + "white.png";
-    ASSERT_TRUE(SavePng(icon, path, 6));
-    SetAutoMidHandle(true);
-    Assets.IconsCrisp = LoadAnimImageFile(path, 16, 16, 0, 1, IMAGE_MASKED);
-    ASSERT_NE(Assets.IconsCrisp, 0);
-    CurrentMachine = Machine{1500, 60, 0};
+    // A machine that stops at 1500 sprites.
+    SetHeadlessQuadCost(12);
     Draw.BackgroundColour = {0, 0, 0};
     Draw.BackgroundTarget = {0, 0, 0};
     EngineTest(60, 2);
@@ -156,6 +138,24 @@ TEST_F(EngineTestTest, TestSpritesAreNeitherCountedNorVisible) {
     for (size_t i = 0; i < screen.pixels.size(); i += 4)
         white += screen.pixels[i] > 128 && screen.pixels[i + 1] > 128 && screen.pixels[i + 2] > 128;
     EXPECT_EQ(white, 0);
+}
+
+// A level's rate holds within two of the target, and exactly two below both
+// holds and stops the test.
+TEST(EngineTestRule, ALevelHoldsWithinTwoOfTheTargetAndStopsAtTheFloor) {
+    const struct {
+        int fps;
+        int target;
+        bool holds;
+        bool goesOn;
+    } cases[] = {
+        {60, 60, true, true}, {59, 60, true, true}, {58, 60, true, false}, {57, 60, false, false},
+        {0, 60, false, false}, {29, 30, true, true}, {28, 30, true, false}, {27, 30, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EngineLevelHolds(c.fps, c.target), c.holds) << c.fps << " for " << c.target;
+        EXPECT_EQ(EngineTestGoesOn(c.fps, c.target), c.goesOn) << c.fps << " for " << c.target;
+    }
 }
 
 }  // namespace

@@ -195,9 +195,9 @@ inline void MonkeyFrame() {
     ScriptInputByClock(script);
 }
 
-// The engine test gives up at its first level, so each start costs a few
-// dozen frames however fast the virtual clock makes frames look.
-inline int MonkeyMachine(int) { return 0; }
+// Every quad drawn takes 100 us of virtual time: the engine test gives up at
+// its first level, so each start costs a few dozen frames.
+constexpr double MONKEY_QUAD_US = 100;
 
 // The display the monkey's setup file asks for: the program draws its whole
 // virtual area on it as on any other, and the software rasteriser has next to
@@ -235,7 +235,7 @@ inline void MonkeyStart(const std::string& home) {
     Startup = StartupState{};
     Startup.DataFolder = (std::filesystem::path(home) / "Files").string() + "/";
     EngineTestData = EngineTestState{};
-    EngineTestData.MeasureFrameRate = MonkeyMachine;
+    SetHeadlessQuadCost(MONKEY_QUAD_US);
     Panel = SettingsPanelState{};
     ScoreFile = ScoreFileState{};
     NameEntry = NameEntryState{};

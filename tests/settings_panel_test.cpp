@@ -367,7 +367,7 @@ protected:
     void SetUp() override {
         ResetDisplayModules();
         Panel = SettingsPanelState{};
-        EngineTestData.MeasureFrameRate = SupportQuickMachine;
+        UseQuickMachine();
         SetHeadlessDisplayModes({{160, 120, 32, 60}, {320, 180, 32, 60}});
         Config.Settings[SETTING_SCREEN_WIDTH] = 160;
         Config.Settings[SETTING_SCREEN_HEIGHT] = 120;

@@ -34,9 +34,7 @@ namespace {
 // A fake machine for the engine test that gives up at its first measured
 // level: start-up then does not depend on how fast the virtual clock makes
 // frames look, and runs a few dozen frames instead of hundreds.
-int OverloadedMachine(int) {
-    return 0;
-}
+constexpr double OVERLOADED_QUAD_US = 1000;
 
 std::vector<std::string> LogLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -65,7 +63,7 @@ protected:
         Assets = AssetState{};
         Display = DisplayModeState{};
         EngineTestData = EngineTestState{};
-        EngineTestData.MeasureFrameRate = OverloadedMachine;
+        SetHeadlessQuadCost(OVERLOADED_QUAD_US);
         Startup.DataFolder = tree.Files();
     }
     void TearDown() override {
