@@ -21,6 +21,8 @@ PACKAGES=(
   googletest libgtest-dev xvfb xdotool x11-utils libgl1-mesa-dri imagemagick
   # the score server's tests: a throwaway PostgreSQL, nginx in front of two servers
   postgresql nginx
+  # the web pages' test: a headless browser takes their screenshots
+  chromium
   # validators of the installed desktop entry and metainfo
   desktop-file-utils appstream
 )

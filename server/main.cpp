@@ -10,6 +10,7 @@
 #include "server/score_front.h"
 #include "server/score_logins.h"
 #include "server/score_notify.h"
+#include "server/score_pages.h"
 #include "server/score_service.h"
 #include "server/score_store.h"
 
@@ -31,17 +32,20 @@ namespace {
 const char* const SERVER_NAME = "shrew-score-server";
 
 const char* const SERVER_HELP =
-    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE]\n"
+    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE]\n"
     "       shrew-score-server copy --from DB --to DB\n"
     "       shrew-score-server backup --db FILE --out FILE\n"
     "The online score service of Ultra Merry Nimble Shrew: logins, submitted runs\n"
-    "and the weekly tables, over HTTP, with /livez, /readyz and /metrics.\n"
+    "and the weekly tables, over HTTP, with /livez, /readyz and /metrics; the tables\n"
+    "as web pages (/, /tables/N, /players/NAME) and JSON (/api/tables/N, /api/players/NAME).\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0 takes a free one)\n"
     "  --db DB             the database of players and runs: an SQLite file, made when\n"
     "                      missing (default ./scores.db), or a PostgreSQL connection URI\n"
     "                      (postgresql://... or postgres://...) that several servers share\n"
     "  --motd FILE         message lines sent after every good login, up to 19,\n"
     "                      empty lines skipped (default: none)\n"
+    "  --icon FILE         a PNG of at most 64 KiB shown inline in the web pages' header\n"
+    "                      (the game's Files/266/icon.png; default: an emblem drawn in CSS)\n"
     "  --help              show this help and leave\n"
     "copy adds the players and runs of one database to another (either engine);\n"
     "backup copies an SQLite database, while servers use it, into a new file.\n"
@@ -52,6 +56,7 @@ struct ServerOptions {
     std::string Listen = "127.0.0.1:8080";
     std::string Database = "scores.db";
     std::string MessageFile;
+    std::string IconFile;
     std::string From;
     std::string To;
     std::string Out;
@@ -101,6 +106,7 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
         std::string* value = option == "--listen" && serving           ? &options.Listen
                              : option == "--db" && (serving || backing) ? &options.Database
                              : option == "--motd" && serving           ? &options.MessageFile
+                             : option == "--icon" && serving           ? &options.IconFile
                              : option == "--from" && copying           ? &options.From
                              : option == "--to" && copying             ? &options.To
                              : option == "--out" && backing            ? &options.Out
@@ -166,6 +172,8 @@ int main(int argc, char** argv) {
     StartLogins();
     if (!options.MessageFile.empty())
         if (std::string error = ReadMessageLines(options.MessageFile); !error.empty()) return Fail(error, 1);
+    if (!options.IconFile.empty())
+        if (std::string error = ReadPagesIcon(options.IconFile); !error.empty()) return Fail(error, 1);
 
     // The signals arrive through a descriptor the front door watches; blocked
     // before any thread starts, so every thread inherits the mask.

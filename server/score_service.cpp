@@ -13,6 +13,7 @@
 #include "media/media.h"
 #include "server/score_logins.h"
 #include "server/score_metrics.h"
+#include "server/score_pages.h"
 #include "server/score_requests.h"
 #include "server/score_store.h"
 
@@ -157,8 +158,9 @@ void HandleMetrics(const httplib::Request&, httplib::Response& res) {
     res.set_content(MetricsText(StoreConnections()), "text/plain; version=0.0.4");
 }
 
-// A route's handler that counts its answer under `route`.
-httplib::Server::Handler Counted(const char* route, void (*handle)(const httplib::Request&, httplib::Response&)) {
+}  // namespace
+
+httplib::Server::Handler CountedRoute(const char* route, void (*handle)(const httplib::Request&, httplib::Response&)) {
     return [route, handle](const httplib::Request& req, httplib::Response& res) {
         const auto start = std::chrono::steady_clock::now();
         handle(req, res);
@@ -166,21 +168,24 @@ httplib::Server::Handler Counted(const char* route, void (*handle)(const httplib
     };
 }
 
-}  // namespace
-
 ScoreHttp::ScoreHttp() {
-    Get(Route(R"(login\.php)"), Counted("login", HandleLogin));
-    Get(Route(R"(scores\.php)"), Counted("submission", HandleSubmission));
-    Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), Counted("table", HandleTable));
-    Get("/{1,2}livez", Counted("livez", HandleLive));
-    Get("/{1,2}readyz", Counted("readyz", HandleReady));
-    Get("/{1,2}metrics", Counted("metrics", HandleMetrics));
+    Get(Route(R"(login\.php)"), CountedRoute("login", HandleLogin));
+    Get(Route(R"(scores\.php)"), CountedRoute("submission", HandleSubmission));
+    Get(Route(R"(tables/([0-9]+)/([0-9]+)\.txt)"), CountedRoute("table", HandleTable));
+    Get("/{1,2}livez", CountedRoute("livez", HandleLive));
+    Get("/{1,2}readyz", CountedRoute("readyz", HandleReady));
+    Get("/{1,2}metrics", CountedRoute("metrics", HandleMetrics));
+    AddPageRoutes(*this);
     // httplib's own refusals (a malformed request line, an unknown path) get
     // a page too, so the client never mistakes one for a table.
-    set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    // Outside the game's paths an unknown page gets the pages' look.
+    set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         CountRequest("other", res.status, 0);
-        if (res.status == 404) {
+        const bool game = req.path.find("pointbox/") != std::string::npos;
+        if (res.status == 404 && !game) {
+            AnswerMissingPage(req, res, "There is no page here.");
+        } else if (res.status == 404) {
             NoTable(res);
         } else {
             const std::string status = std::to_string(res.status);

@@ -30,6 +30,9 @@ public:
     void AnswerOne(httplib::Stream& stream);
 };
 
+// A route's handler that counts its answer under `route` for the metrics.
+httplib::Server::Handler CountedRoute(const char* route, void (*handle)(const httplib::Request&, httplib::Response&));
+
 // Reads the message lines from a text file, skipping empty lines and keeping
 // the first 19; "" on success, else why the file cannot be read.
 std::string ReadMessageLines(const std::string& path);

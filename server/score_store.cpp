@@ -48,6 +48,7 @@ std::vector<std::string> SchemaStatements(const std::string& idColumn) {
             "game_flags BIGINT NOT NULL, quit BIGINT NOT NULL, best TEXT NOT NULL, submitted BIGINT NOT NULL, "
             "UNIQUE (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best))",
         "CREATE INDEX IF NOT EXISTS runs_by_table ON runs (week, board, score DESC)",
+        "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, week, board, score DESC)",
         "CREATE TABLE IF NOT EXISTS failures (name TEXT NOT NULL, at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS failures_by_name ON failures (name, at)",
         "CREATE INDEX IF NOT EXISTS failures_by_time ON failures (at)",
@@ -187,6 +188,71 @@ StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>
     if (Run(sql, {week, table, int64_t{limit}}, &rows) == STORE_FAILED) return STORE_FAILED;
     runs.clear();
     for (const StoreRow& row : rows) runs.push_back(RunFrom(row, 0));
+    return STORE_DONE;
+}
+
+StoreResult RankedRuns(int64_t week, int64_t table, int64_t skip, int limit, std::vector<RankedRun>& runs) {
+    std::vector<StoreRow> rows;
+    const std::string sql = std::string("SELECT ") + SQL_RUN_COLUMNS +
+                            " FROM runs WHERE week = $1 AND board = $2 ORDER BY score DESC, id LIMIT $3 OFFSET $4";
+    if (Run(sql, {week, table, int64_t{limit}, skip}, &rows) == STORE_FAILED) return STORE_FAILED;
+    runs.clear();
+    for (const StoreRow& row : rows) runs.push_back({skip + static_cast<int64_t>(runs.size()) + 1, RunFrom(row, 0)});
+    return STORE_DONE;
+}
+
+StoreResult CountRuns(int64_t week, int64_t table, int64_t& count) {
+    std::vector<StoreRow> rows;
+    if (Run("SELECT count(*) FROM runs WHERE week = $1 AND board = $2", {week, table}, &rows) == STORE_FAILED ||
+        rows.size() != 1 || rows[0].empty())
+        return STORE_FAILED;
+    count = NumberIn(rows[0][0]);
+    return STORE_DONE;
+}
+
+StoreResult PlayerStandings(int64_t week, const std::string& name, int around, std::vector<PlayerStanding>& standings) {
+    // The player's best run of each table: the first of its rows per board.
+    std::vector<StoreRow> rows;
+    const std::string best = std::string("SELECT board, id, ") + SQL_RUN_COLUMNS +
+                             " FROM runs WHERE name = $1 AND week = $2 ORDER BY board, score DESC, id";
+    if (Run(best, {name, week}, &rows) == STORE_FAILED) return STORE_FAILED;
+    standings.clear();
+    for (const StoreRow& row : rows) {
+        if (row.size() < 11 || (!standings.empty() && standings.back().Table == NumberIn(row[0]))) continue;
+        PlayerStanding standing;
+        standing.Table = NumberIn(row[0]);
+        const int64_t id = NumberIn(row[1]);
+        standing.Best.Run = RunFrom(row, 2);
+        const int64_t score = standing.Best.Run.Score;
+        // Its rank counts the better runs along the table's index; the runs
+        // around it are the next ones along that index either way.
+        const std::vector<StoreValue> at = {week, standing.Table, score, id};
+        std::vector<StoreRow> counted;
+        if (Run("SELECT (SELECT count(*) FROM runs WHERE week = $1 AND board = $2 AND score > $3) + "
+                "(SELECT count(*) FROM runs WHERE week = $1 AND board = $2 AND score = $3 AND id < $4)",
+                at, &counted) == STORE_FAILED ||
+            counted.size() != 1 || counted[0].empty())
+            return STORE_FAILED;
+        standing.Best.Rank = NumberIn(counted[0][0]) + 1;
+        std::vector<StoreValue> near = at;
+        near.push_back(int64_t{around});
+        std::vector<StoreRow> above;
+        std::vector<StoreRow> below;
+        if (Run(std::string("SELECT ") + SQL_RUN_COLUMNS +
+                    " FROM runs WHERE week = $1 AND board = $2 AND (score > $3 OR (score = $3 AND id < $4)) "
+                    "ORDER BY score, id DESC LIMIT $5",
+                near, &above) == STORE_FAILED ||
+            Run(std::string("SELECT ") + SQL_RUN_COLUMNS +
+                    " FROM runs WHERE week = $1 AND board = $2 AND (score < $3 OR (score = $3 AND id > $4)) "
+                    "ORDER BY score DESC, id LIMIT $5",
+                near, &below) == STORE_FAILED)
+            return STORE_FAILED;
+        for (size_t k = above.size(); k > 0; k--)
+            standing.Above.push_back({standing.Best.Rank - static_cast<int64_t>(k), RunFrom(above[k - 1], 0)});
+        for (size_t k = 0; k < below.size(); k++)
+            standing.Below.push_back({standing.Best.Rank + static_cast<int64_t>(k) + 1, RunFrom(below[k], 0)});
+        standings.push_back(standing);
+    }
     return STORE_DONE;
 }
 

@@ -114,6 +114,28 @@ StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted);
 // The best `limit` runs of a week's table, highest score first (the earlier
 // run first among equal scores).
 StoreResult BestRuns(int64_t week, int64_t table, int limit, std::vector<Scores>& runs);
+// A run with its place in its table: 1 for the best, the earlier run first
+// among equal scores, as the table file lists them.
+struct RankedRun {
+    int64_t Rank = 0;
+    Scores Run;
+};
+
+// A player's best run in one table, with the runs just above and below it.
+struct PlayerStanding {
+    int64_t Table = 0;
+    RankedRun Best;
+    std::vector<RankedRun> Above;  // best first
+    std::vector<RankedRun> Below;
+};
+
+// The runs of a week's table in rank order, `skip` of them skipped, at most `limit`.
+StoreResult RankedRuns(int64_t week, int64_t table, int64_t skip, int limit, std::vector<RankedRun>& runs);
+// How many runs a week's table holds.
+StoreResult CountRuns(int64_t week, int64_t table, int64_t& count);
+// The player's best run in each table of a week that holds one (tables in
+// increasing order), with up to `around` runs above and below it.
+StoreResult PlayerStandings(int64_t week, const std::string& name, int around, std::vector<PlayerStanding>& standings);
 // Every player, and every run in the order they were stored.
 StoreResult AllPlayers(std::vector<StoredPlayer>& players);
 StoreResult AllRuns(std::vector<StoredRun>& runs);
