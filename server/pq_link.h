@@ -16,6 +16,7 @@
 // them), unless the URI says otherwise.
 inline const char* const PQ_CONNECT_TIMEOUT_SECONDS = "5";
 inline const char* const PQ_TCP_USER_TIMEOUT_MS = "10000";
+inline const char* const PQ_CLIENT_ENCODING = "LATIN1";
 
 struct PqConnectionCloser {
     void operator()(PGconn* connection) const { PQfinish(connection); }
@@ -39,8 +40,10 @@ inline std::string PqOneLine(const char* message) {
 // Connects to a libpq connection URI; null and `error` set when it fails.
 inline PqConnection PqConnect(const std::string& uri, std::string& error) {
     // The URI's own settings come after the time-out, so they win over it.
-    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "dbname", nullptr};
-    const char* values[] = {PQ_CONNECT_TIMEOUT_SECONDS, PQ_TCP_USER_TIMEOUT_MS, uri.c_str(), nullptr};
+    // Names are the game's Latin-1 bytes: the connection speaks Latin-1 and
+    // the database converts them to its own encoding and back.
+    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "client_encoding", "dbname", nullptr};
+    const char* values[] = {PQ_CONNECT_TIMEOUT_SECONDS, PQ_TCP_USER_TIMEOUT_MS, PQ_CLIENT_ENCODING, uri.c_str(), nullptr};
     PqConnection connection(PQconnectdbParams(keys, values, 1));
     if (connection && PQstatus(connection.get()) == CONNECTION_OK) {
         // Notices ("relation already exists, skipping") are no failures and stay quiet.

@@ -11,6 +11,7 @@
 #include "scores/login.h"
 #include "scores/score_file.h"
 #include "server/score_store.h"
+#include "tests/page_parts.h"
 #include "tests/postgres_cluster.h"
 #include "tests/scratch_folder.h"
 #include "tests/score_server_process.h"
@@ -116,6 +117,26 @@ protected:
         if (http.Open("127.0.0.1", 0) == 1) response = http.Get(path);
         http.Close();
         return response;
+    }
+
+    // Runs put straight into the store, as the server's own submissions put them.
+    void StoreRuns(const std::vector<std::pair<int64_t, Scores>>& runs) {
+        ASSERT_EQ(OpenScoreStore(database_), "");
+        for (const auto& [week, run] : runs) EXPECT_EQ(StoreRun(week, run, 0), STORE_DONE) << run.Name;
+        CloseScoreStore();
+    }
+
+    // A page's parts after a 200 answer; none when python3 is missing (the test skips).
+    std::vector<std::string> PageOf(const std::string& path, const char* kind = "html", int status = 200) {
+        const httplib::Result answer = GetPage(server_.Port, path);
+        if (!answer) {
+            ADD_FAILURE() << path << ": no answer";
+            return {};
+        }
+        EXPECT_EQ(answer->status, status) << path;
+        const std::vector<std::string> parts = PageParts(answer->body, kind);
+        EXPECT_TRUE(PartsOf(parts, "fault").empty()) << path << ":\n" << testing::PrintToString(parts);
+        return parts;
     }
 
     PostgresCluster cluster_;
@@ -341,6 +362,192 @@ TEST_P(ScoreServerTest, ADatabaseWithANewerSchemaIsRefused) {
     EXPECT_NE(refused.Output.find("the database has schema version 7, newer than this server's 1"), std::string::npos)
         << refused.Output;
     EXPECT_EQ(refused.Output.find('\n'), std::string::npos) << refused.Output;
+}
+
+// A run of table `mode` (level 0) with a timestamp of 13 Dec 2026 10:00:05.
+Scores WebRun(const std::string& name, int64_t score, int mode = 0) {
+    Scores run = RunOf(score, mode);
+    run.Name = name;
+    run.Timestamp = ((((int64_t{2026} * 12 + 12) * 31 + 13) * 24 + 10) * 60 + 0) * 60 + 5;
+    return run;
+}
+
+// The ranks, names and scores of a page's rows, one "rank name score" each.
+std::vector<std::string> RowsOf(const std::vector<std::string>& parts) {
+    std::vector<std::string> rows;
+    for (const auto& row : PartsOf(parts, "row")) rows.push_back(row.at(0) + " " + row.at(1) + " " + row.at(2));
+    return rows;
+}
+
+// Whether a page has the pages' look: their header's search box.
+bool HasSearchBox(const std::vector<std::string>& parts) {
+    const auto forms = PartsOf(parts, "form");
+    const auto inputs = PartsOf(parts, "input");
+    return forms.size() == 1 && forms[0] == std::vector<std::string>{"/players", "get"} && inputs.size() == 1 &&
+           inputs[0][0] == "name";
+}
+
+TEST_P(ScoreServerTest, PagesListTheRunsInRankOrderAPageAtATime) {
+    if (!PythonRuns()) GTEST_SKIP() << "python3 is needed to parse the pages";
+    // 120 runs of Easy stored out of order, two of them tied (the earlier
+    // stored ranks first), three of Medium, none of Hard, one of last week.
+    std::vector<std::pair<int64_t, Scores>> runs;
+    for (int k = 0; k < 120; k++) runs.push_back({266, WebRun("P" + std::to_string(k), 1000 + (k * 47) % 120)});
+    runs.push_back({266, WebRun("Tied", 1000 + (5 * 47) % 120)});
+    for (int k = 0; k < 3; k++) runs.push_back({266, WebRun("M" + std::to_string(k), 50 + k, 1)});
+    runs.push_back({265, WebRun("LastWeek", 99999)});
+    StoreRuns(runs);
+    // Rank r of Easy: the scores from 1119 down, "Tied" just after P5.
+    std::vector<std::string> expected;
+    for (int score = 1119; score >= 1000; score--) {
+        for (int k = 0; k < 120; k++)
+            if (1000 + (k * 47) % 120 == score) expected.push_back("P" + std::to_string(k) + " " + std::to_string(score));
+        if (score == 1000 + (5 * 47) % 120) expected.push_back("Tied " + std::to_string(score));
+    }
+    auto ranked = [&expected](size_t first, size_t count) {
+        std::vector<std::string> rows;
+        for (size_t k = first; k < first + count; k++) rows.push_back(std::to_string(k + 1) + " " + expected[k]);
+        return rows;
+    };
+
+    const std::vector<std::string> front = PageOf("/");
+    EXPECT_TRUE(HasSearchBox(front));
+    const std::vector<std::string> frontRows = RowsOf(front);
+    ASSERT_EQ(frontRows.size(), 33u) << "the top 30 of Easy, the 3 of Medium";
+    EXPECT_EQ(std::vector<std::string>(frontRows.begin(), frontRows.begin() + 30), ranked(0, 30));
+    EXPECT_EQ(std::vector<std::string>(frontRows.begin() + 30, frontRows.end()),
+              (std::vector<std::string>{"1 M2 52", "2 M1 51", "3 M0 50"}));
+    const auto headings = PartsOf(front, "h2");
+    ASSERT_EQ(headings.size(), 3u);
+    EXPECT_EQ(headings[0][0].rfind("Easy", 0), 0u);
+    EXPECT_EQ(headings[2][0].rfind("Hard", 0), 0u);
+    EXPECT_EQ(PartsOf(front, "row")[0].at(3), "13-12-2026 10:00:05") << "the date and time of the run's timestamp";
+
+    const struct {
+        const char* path;
+        size_t first, count;
+        const char* previous;
+        const char* next;
+    } pages[] = {
+        {"/tables/0", 0, 50, nullptr, "/tables/0?page=2"},
+        {"/tables/0?page=2", 50, 50, "/tables/0?page=1", "/tables/0?page=3"},
+        {"/tables/0?page=3", 100, 21, "/tables/0?page=2", nullptr},
+    };
+    for (const auto& page : pages) {
+        const std::vector<std::string> parts = PageOf(page.path);
+        EXPECT_TRUE(HasSearchBox(parts)) << page.path;
+        EXPECT_EQ(RowsOf(parts), ranked(page.first, page.count)) << page.path;
+        std::string previous, next;
+        for (const auto& link : PartsOf(parts, "link")) {
+            if (link[0] == "prev") previous = link[1];
+            if (link[0] == "next") next = link[1];
+        }
+        EXPECT_EQ(previous, page.previous ? page.previous : "") << page.path;
+        EXPECT_EQ(next, page.next ? page.next : "") << page.path;
+    }
+    EXPECT_EQ(RowsOf(PageOf("/tables/2")), std::vector<std::string>{}) << "a difficulty without runs is empty";
+
+    const std::vector<std::string> json = PageOf("/api/tables/0?page=2", "json");
+    for (const char* line : {"table=0", "page=2", "pages=3", "runs#=50", "runs.0.rank=51", "runs.49.rank=100",
+                             "runs.0.time=2026-12-13T10:00:05Z"})
+        EXPECT_NE(std::find(json.begin(), json.end(), line), json.end()) << line;
+    EXPECT_NE(std::find(json.begin(), json.end(), "runs.0.name=" + expected[50].substr(0, expected[50].find(' '))),
+              json.end());
+
+    // Unknown pages answer 404 in the pages' look; the game's paths keep their own page.
+    for (const char* path : {"/tables/0?page=4", "/tables/0?page=0", "/tables/0?page=x", "/tables/7", "/nothing",
+                             "/players/Nobody", "/tables/"}) {
+        const std::vector<std::string> missing = PageOf(path, "html", 404);
+        EXPECT_TRUE(HasSearchBox(missing)) << path;
+    }
+    for (const char* path : {"/api/tables/0?page=4", "/api/players/Nobody"}) {
+        const httplib::Result answer = GetPage(server_.Port, path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 404) << path;
+        EXPECT_EQ(PageParts(answer->body, "json").at(0).rfind("error=", 0), 0u) << path;
+    }
+    const httplib::Result game = GetPage(server_.Port, "/pointbox/nothing");
+    ASSERT_TRUE(game);
+    EXPECT_NE(game->body.find("<HEAD>"), std::string::npos) << "the game still reads an unknown path as no table";
+}
+
+TEST_P(ScoreServerTest, NamesAreEscapedAndReadAsUtf8) {
+    if (!PythonRuns()) GTEST_SKIP() << "python3 is needed to parse the pages";
+    const std::string marked = "A&B \"q\" <i>x</i>";
+    const std::string zoe = "Zo\xEB";  // as the game keeps it, in Latin-1
+    StoreRuns({{266, WebRun(marked, 300)},
+               {266, WebRun(zoe, 200)},
+               {266, WebRun("O'Neil", 100)},
+               {266, WebRun(zoe, 50)},
+               {266, WebRun(zoe, 70, 2)}});
+    // A Latin-1 name through the game's own login and submission.
+    LogIn("Bj\xF6rn", "acorn");
+    EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!");
+    EXPECT_EQ(SubmitScore(SubmissionInput(WebRun("typed", 250))), "Stored");
+
+    const httplib::Result front = GetPage(server_.Port, "/");
+    ASSERT_TRUE(front);
+    EXPECT_NE(front->body.find("A&amp;B &quot;q&quot; &lt;i&gt;x&lt;/i&gt;"), std::string::npos);
+    EXPECT_NE(front->body.find("O&#39;Neil"), std::string::npos);
+    EXPECT_EQ(front->body.find("<i>"), std::string::npos);
+    EXPECT_EQ(front->body.find('\xEB'), std::string::npos) << "no Latin-1 byte alone";
+    const std::vector<std::string> parts = PageOf("/");
+    EXPECT_EQ(RowsOf(parts), (std::vector<std::string>{"1 " + marked + " 300", "2 Bj\xC3\xB6rn 250",
+                                                       "3 Zo\xC3\xAB 200", "4 O'Neil 100", "5 Zo\xC3\xAB 50",
+                                                       "1 Zo\xC3\xAB 70"}));
+    std::string markedLink;
+    for (const auto& link : PartsOf(parts, "link"))
+        if (link[2] == marked) markedLink = link[1];
+    EXPECT_EQ(markedLink, "/players/A%26B%20%22q%22%20%3Ci%3Ex%3C%2Fi%3E");
+    const std::vector<std::string> marks = PageOf(markedLink);
+    ASSERT_FALSE(PartsOf(marks, "h1").empty());
+    EXPECT_EQ(PartsOf(marks, "h1")[0][0], marked);
+
+    // Zoë's page: her best run in each table, two above and two below it.
+    const std::vector<std::string> player = PageOf("/players/Zo%C3%AB");
+    EXPECT_EQ(RowsOf(player), (std::vector<std::string>{"1 " + marked + " 300", "2 Bj\xC3\xB6rn 250",
+                                                        "3 Zo\xC3\xAB 200", "4 O'Neil 100", "5 Zo\xC3\xAB 50",
+                                                        "1 Zo\xC3\xAB 70"}));
+    const auto rows = PartsOf(player, "row");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].back(), "me");
+    EXPECT_EQ(rows[4].back(), "") << "her other run is not her best";
+    // The search box's answer, read raw: httplib's client decodes a Location.
+    const std::string search = SendToServer(
+        server_.Port, "GET /players?name=Zo%C3%AB HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(AnswerStatus(search), 303);
+    EXPECT_NE(search.find("Location: /players/Zo%C3%AB\r\n"), std::string::npos) << search;
+
+    const std::vector<std::string> json = PageOf("/api/players/Zo%C3%AB", "json");
+    for (const std::string& line : std::vector<std::string>{"name=Zo\xC3\xAB", "tables#=2", "tables.0.table=0", "tables.0.rank=3", "tables.0.score=200",
+          "tables.0.above#=2", "tables.0.above.0.name=" + marked, "tables.0.below.1.name=Zo\xC3\xAB",
+          "tables.1.table=2", "tables.1.rank=1", "tables.1.above#=0"})
+        EXPECT_NE(std::find(json.begin(), json.end(), line), json.end()) << line;
+}
+
+TEST_P(ScoreServerTest, PagesCarryAnETagAndAnswer304WhileUnchanged) {
+    StoreRuns({{266, WebRun("Hazel", 10)}});
+    for (const char* path : {"/", "/tables/0", "/players/Hazel", "/api/tables/0", "/api/players/Hazel"}) {
+        const httplib::Result first = GetPage(server_.Port, path);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->status, 200) << path;
+        const std::string tag = first->get_header_value("ETag");
+        EXPECT_EQ(tag.size(), 18u) << path << ": a quoted tag";
+        EXPECT_EQ(first->get_header_value("Cache-Control"), "max-age=10") << path;
+        const httplib::Result again = GetPage(server_.Port, path, {{"If-None-Match", tag}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 304) << path;
+        EXPECT_EQ(again->body, "") << path;
+        const httplib::Result other = GetPage(server_.Port, path, {{"If-None-Match", "\"0000000000000000\""}});
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->status, 200) << path;
+    }
+    const std::string before = GetPage(server_.Port, "/")->get_header_value("ETag");
+    StoreRuns({{266, WebRun("Hazel", 20)}});
+    const httplib::Result changed = GetPage(server_.Port, "/", {{"If-None-Match", before}});
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->status, 200) << "a new run changes the page";
+    EXPECT_NE(changed->get_header_value("ETag"), before);
 }
 
 // The command line's failures: one line on stderr and a non-zero status.
