@@ -1,6 +1,6 @@
 // The pages and the JSON. Each page is one document with its style inline
 // and no script, laid out to fit a phone: the tables take the page's width,
-// long names wrap, and the time goes under the date on narrow screens.
+// long names wrap, and the time goes under the date.
 #include "server/score_pages.h"
 
 #include "frame/game_info.h"
@@ -53,13 +53,13 @@ tbody tr:nth-child(even){background:#fdeebd}
 tr.me{background:#ffd21f!important;font-weight:700}
 .rank{width:3.2em;text-align:right}
 .score{width:5.5em;text-align:right;font-variant-numeric:tabular-nums}
-.when{width:11em;font-size:.85rem;font-variant-numeric:tabular-nums;white-space:nowrap}
-.when span{color:#6b4e16}
+.when{width:7.2em;font-size:.85rem;font-variant-numeric:tabular-nums;white-space:nowrap}
+.when span{display:block;color:#6b4e16}
 .name{overflow-wrap:anywhere;word-break:break-word}
 .pager{display:flex;justify-content:space-between;gap:1rem;margin:.8rem 0 0;font-weight:700}
 .empty{color:#6b4e16;font-style:italic}
 footer{max-width:72rem;margin:0 auto;padding:0 1rem 1.5rem;color:#16324f;font-size:.85rem}
-@media (max-width:600px){.when{width:6.6em}.when span{display:block}.score{width:4.6em}h1{font-size:1.3rem}}
+@media (max-width:600px){.score{width:4.6em}h1{font-size:1.3rem}}
 )";
 
 int64_t Week() { return GameInfo.WeekNumber; }
