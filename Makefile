@@ -32,6 +32,7 @@ bench: build
 	@$(BUILD)/bench/score_bench
 	@$(BUILD)/bench/soak_bench
 	@$(BUILD)/bench/score_server_bench
+	@$(BUILD)/bench/score_pages_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
 	@bash scripts/with-display.sh bash scripts/engine-bench.sh $(BUILD)
 

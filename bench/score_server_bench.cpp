@@ -14,6 +14,7 @@
 // phase, and the ratios the targets name. Every request is bounded by
 // socket time-outs, every phase by a deadline. The loader shares the cores
 // with the servers and the database.
+#include "bench/load_phases.h"
 #include "game/game_names.h"
 #include "server/score_store.h"
 #include "tests/postgres_cluster.h"
@@ -36,69 +37,6 @@ constexpr int BENCH_NEW_LOGINS_EACH = 4;
 constexpr int BENCH_KNOWN_LOGINS_EACH = 100;
 constexpr int BENCH_SUBMISSIONS_EACH = 150;
 constexpr int BENCH_MIXED_REGISTERING = 10;
-constexpr std::chrono::seconds BENCH_PHASE_DEADLINE{120};
-
-using Clock = std::chrono::steady_clock;
-
-struct PhaseFigures {
-    int Requests = 0;
-    int Failures = 0;     // answers other than the expected
-    int Acknowledged = 0; // submissions answered "Stored"
-    double Seconds = 0;
-    std::vector<double> Latencies;  // milliseconds, sorted
-    bool Late = false;
-
-    double PerSecond() const { return Seconds > 0 ? Requests / Seconds : 0; }
-    double Percentile(double fraction) const {
-        if (Latencies.empty()) return 0;
-        return Latencies[std::min(Latencies.size() - 1, static_cast<size_t>(fraction * Latencies.size()))];
-    }
-};
-
-// One client's requests of a phase, sent in order to `port`; `expect` is the
-// start of the body a good answer has.
-struct ClientWork {
-    int Port = 0;
-    std::vector<std::string> Requests;
-    std::string Expect;
-};
-
-// Runs every client's work at once and gathers the figures.
-PhaseFigures RunPhase(std::vector<ClientWork>& work) {
-    std::vector<PhaseFigures> each(work.size());
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + BENCH_PHASE_DEADLINE;
-    std::vector<std::thread> threads;
-    for (size_t c = 0; c < work.size(); c++) {
-        threads.emplace_back([&work, &each, c, deadline] {
-            for (const std::string& request : work[c].Requests) {
-                if (Clock::now() > deadline) {
-                    each[c].Late = true;
-                    return;
-                }
-                const Clock::time_point sent = Clock::now();
-                const std::string answer = SendToServer(work[c].Port, request);
-                each[c].Latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-                each[c].Requests++;
-                const std::string body = AnswerBody(answer);
-                if (AnswerStatus(answer) != 200 || body.rfind(work[c].Expect, 0) != 0) each[c].Failures++;
-                if (body == "Stored\n") each[c].Acknowledged++;
-            }
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    PhaseFigures all;
-    all.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (const PhaseFigures& one : each) {
-        all.Requests += one.Requests;
-        all.Failures += one.Failures;
-        all.Acknowledged += one.Acknowledged;
-        all.Late = all.Late || one.Late;
-        all.Latencies.insert(all.Latencies.end(), one.Latencies.begin(), one.Latencies.end());
-    }
-    std::sort(all.Latencies.begin(), all.Latencies.end());
-    return all;
-}
 
 std::string NameOf(const std::string& prefix, int client, int k) {
     return prefix + std::to_string(client) + "x" + std::to_string(k);
@@ -111,13 +49,6 @@ Scores RunOf(const std::string& name, int client, int k) {
     run.Timestamp = 62000000000 + client;
     run.GameMode = client % 3;
     return run;
-}
-
-void Print(const char* what, const PhaseFigures& figures) {
-    std::printf("  %-34s %6d in %6.2f s: %8.0f /s; p50 %7.2f ms, p99 %7.2f ms, max %8.2f ms%s%s\n", what,
-                figures.Requests, figures.Seconds, figures.PerSecond(), figures.Percentile(0.50),
-                figures.Percentile(0.99), figures.Latencies.empty() ? 0.0 : figures.Latencies.back(),
-                figures.Failures > 0 ? " FAILURES" : "", figures.Late ? " (stopped at the deadline)" : "");
 }
 
 struct SetupFigures {
