@@ -47,6 +47,8 @@ bool FillStore(const std::string& database) {
         good = StoreRun(266, RunOf("Filler" + std::to_string(k % 5000), (k * 7919) % 1000003, mode), 0) == STORE_DONE;
     }
     good = good && ScoreStore.Driver->Run("COMMIT", {}, nullptr, nullptr) != STORE_FAILED;
+    // The statistics a database that has served a while has by now.
+    good = good && ScoreStore.Driver->Run("ANALYZE", {}, nullptr, nullptr) != STORE_FAILED;
     CloseScoreStore();
     return good;
 }

@@ -98,17 +98,48 @@ bool TagMatches(const std::string& header, const std::string& tag) {
     return header.find(tag) != std::string::npos;
 }
 
-// A good answer with its tag, or 304 when the client holds it already.
-void AnswerCached(const httplib::Request& req, httplib::Response& res, const std::string& body, const char* type) {
-    const std::string tag = TagOf(body);
+// A page's good answer, which the route's wrapper tags and keeps.
+void AnswerPage(const httplib::Request&, httplib::Response& res, const std::string& body, const char* type) {
+    res.status = 200;
+    res.set_content(body, type);
+}
+
+// What a request is kept under: its path and page.
+std::string KeptKey(const httplib::Request& req) {
+    return req.path + (req.has_param("page") ? "?page=" + req.get_param_value("page") : "");
+}
+
+// A route that answers from what it kept while that is fresh, else asks
+// `handle`; a good answer carries its tag, or
+// is 304 when the client holds it already.
+template <void (*handle)(const httplib::Request&, httplib::Response&)>
+void Kept(const httplib::Request& req, httplib::Response& res) {
+    const std::string key = KeptKey(req);
+    const auto now = std::chrono::steady_clock::now();
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> hold(Pages.Lock);
+        const auto kept = Pages.Kept.find(key);
+        if (kept != Pages.Kept.end() && now - kept->second.Made < std::chrono::milliseconds(PAGES_KEEP_MS)) {
+            res.status = 200;
+            res.set_content(kept->second.Body, kept->second.Type.c_str());
+            found = true;
+        }
+    }
+    if (!found) {
+        handle(req, res);
+        if (res.status != 200) return;
+        std::lock_guard<std::mutex> hold(Pages.Lock);
+        if (Pages.Kept.size() >= PAGES_KEPT_MAX) Pages.Kept.clear();
+        Pages.Kept[key] = {res.body, res.get_header_value("Content-Type"), now};
+    }
+    const std::string tag = TagOf(res.body);
     res.set_header("ETag", tag);
     res.set_header("Cache-Control", PAGES_CACHE);
     if (TagMatches(req.get_header_value("If-None-Match"), tag)) {
         res.status = 304;
-        return;
+        res.body.clear();
     }
-    res.status = 200;
-    res.set_content(body, type);
 }
 
 void StoreFailed(httplib::Response& res) {
@@ -206,7 +237,7 @@ void HandleFront(const httplib::Request& req, httplib::Response& res) {
         boards += "<section><h2><span>" + EscapeHtml(TableTitle(table)) + "</span><a href=\"/tables/" +
                   std::to_string(table) + "\">Every run \xE2\x86\x92</a></h2>" + RunTable(runs) + "</section>";
     }
-    AnswerCached(req, res,
+    AnswerPage(req, res,
                  Document("This week's tables",
                           "<h1>This week's tables</h1><div class=\"boards\">" + boards + "</div>"),
                  PAGE_TYPE);
@@ -223,7 +254,7 @@ void HandleTablePage(const httplib::Request& req, httplib::Response& res) {
     const std::string next =
         page < pages ? "<a rel=\"next\" href=\"" + base + std::to_string(page + 1) + "\">Next \xE2\x86\x92</a>" : "<span></span>";
     const std::string title = TableTitle(table) + ", page " + std::to_string(page) + " of " + std::to_string(pages);
-    AnswerCached(req, res,
+    AnswerPage(req, res,
                  Document(title, "<h1>" + EscapeHtml(title) + "</h1><section>" + RunTable(runs) +
                                      "<nav class=\"pager\">" + previous + next + "</nav></section>"),
                  PAGE_TYPE);
@@ -237,7 +268,7 @@ void HandleTableJson(const httplib::Request& req, httplib::Response& res) {
         if (!failed) res.set_content("{\"error\": \"no such table or page\"}\n", JSON_TYPE);
         return;
     }
-    AnswerCached(req, res,
+    AnswerPage(req, res,
                  "{\"table\": " + std::to_string(table) + ", \"page\": " + std::to_string(page) +
                      ", \"pages\": " + std::to_string(pages) + ", \"runs\": " + JsonRuns(runs) + "}\n",
                  JSON_TYPE);
@@ -268,7 +299,7 @@ void HandlePlayerPage(const httplib::Request& req, httplib::Response& res) {
                     RunTable(runs, standing.Best.Rank) + "</section>";
     }
     const std::string shown = Latin1ToUtf8(name);
-    AnswerCached(req, res,
+    AnswerPage(req, res,
                  Document(shown, "<h1>" + EscapeHtml(shown) + "</h1><div class=\"boards\">" + sections + "</div>"),
                  PAGE_TYPE);
 }
@@ -289,7 +320,7 @@ void HandlePlayerJson(const httplib::Request& req, httplib::Response& res) {
                   best.substr(1, best.size() - 2) + ", \"above\": " + JsonRuns(standing.Above) +
                   ", \"below\": " + JsonRuns(standing.Below) + "}";
     }
-    AnswerCached(req, res,
+    AnswerPage(req, res,
                  "{\"name\": \"" + EscapeJson(Latin1ToUtf8(name)) + "\", \"week\": " + std::to_string(Week()) +
                      ", \"tables\": [" + tables + "]}\n",
                  JSON_TYPE);
@@ -328,12 +359,12 @@ std::string ReadPagesIcon(const std::string& path) {
 }
 
 void AddPageRoutes(httplib::Server& server) {
-    server.Get("/", CountedRoute("page_front", HandleFront));
-    server.Get(R"(/tables/([0-9]{1,9}))", CountedRoute("page_table", HandleTablePage));
+    server.Get("/", CountedRoute("page_front", Kept<HandleFront>));
+    server.Get(R"(/tables/([0-9]{1,9}))", CountedRoute("page_table", Kept<HandleTablePage>));
     server.Get("/players", CountedRoute("page_search", HandleSearch));
-    server.Get(R"(/players/(.+))", CountedRoute("page_player", HandlePlayerPage));
-    server.Get(R"(/api/tables/([0-9]{1,9}))", CountedRoute("api_table", HandleTableJson));
-    server.Get(R"(/api/players/(.+))", CountedRoute("api_player", HandlePlayerJson));
+    server.Get(R"(/players/(.+))", CountedRoute("page_player", Kept<HandlePlayerPage>));
+    server.Get(R"(/api/tables/([0-9]{1,9}))", CountedRoute("api_table", Kept<HandleTableJson>));
+    server.Get(R"(/api/players/(.+))", CountedRoute("api_player", Kept<HandlePlayerJson>));
 }
 
 void AnswerMissingPage(const httplib::Request&, httplib::Response& res, const std::string& what) {

@@ -5,12 +5,16 @@
 // run in each table with the runs around it. Names are the game's Latin-1
 // bytes and go out as UTF-8, escaped; dates come from the runs' own
 // timestamps. Every answer carries an ETag of its body and a short
-// Cache-Control, and a matching If-None-Match gets 304.
+// Cache-Control, and a matching If-None-Match gets 304. Answers are kept a
+// moment, so a burst of readers costs the store one read a page.
 #pragma once
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
 // Runs on the front page per table, and on a table's page.
@@ -18,12 +22,26 @@ constexpr int PAGES_FRONT_RUNS = 30;
 constexpr int PAGES_TABLE_RUNS = 50;
 // Runs shown above and below a player's best run.
 constexpr int PAGES_AROUND = 2;
+// How long a page or JSON answer is served again without reading the
+// store, so a new run shows after at most this long, whichever server
+// stored it; and the most answers kept.
+constexpr int PAGES_KEEP_MS = 1000;
+constexpr size_t PAGES_KEPT_MAX = 1024;
 // The largest icon file the pages take inline.
 constexpr size_t PAGES_ICON_MAX = 65536;
+
+// An answer kept for PAGES_KEEP_MS.
+struct KeptPage {
+    std::string Body;
+    std::string Type;
+    std::chrono::steady_clock::time_point Made;
+};
 
 struct PagesState {
     // The icon as a data: URI, or "" for the emblem drawn by the style alone.
     std::string Icon;
+    std::mutex Lock;
+    std::map<std::string, KeptPage> Kept;  // by path and page
 };
 
 extern PagesState Pages;

@@ -48,6 +48,9 @@ std::vector<std::string> SchemaStatements(const std::string& idColumn) {
             "game_flags BIGINT NOT NULL, quit BIGINT NOT NULL, best TEXT NOT NULL, submitted BIGINT NOT NULL, "
             "UNIQUE (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best))",
         "CREATE INDEX IF NOT EXISTS runs_by_table ON runs (week, board, score DESC)",
+        // A table's runs in rank order, the tie between equal scores included.
+        "CREATE INDEX IF NOT EXISTS runs_by_rank ON runs (week, board, score DESC, id)",
+        // A player's runs of a week.
         "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, week, board, score DESC)",
         "CREATE TABLE IF NOT EXISTS failures (name TEXT NOT NULL, at BIGINT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS failures_by_name ON failures (name, at)",

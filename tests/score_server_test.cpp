@@ -542,12 +542,23 @@ TEST_P(ScoreServerTest, PagesCarryAnETagAndAnswer304WhileUnchanged) {
         ASSERT_TRUE(other);
         EXPECT_EQ(other->status, 200) << path;
     }
+    // A new run changes the page once the server's kept copy is out of date
+    // (PAGES_KEEP_MS); asked again every 100 ms for at most 10 s.
     const std::string before = GetPage(server_.Port, "/")->get_header_value("ETag");
-    StoreRuns({{266, WebRun("Hazel", 20)}});
-    const httplib::Result changed = GetPage(server_.Port, "/", {{"If-None-Match", before}});
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(changed->status, 200) << "a new run changes the page";
-    EXPECT_NE(changed->get_header_value("ETag"), before);
+    EXPECT_EQ(SubmitScore(SubmissionInput(WebRun("Hazel", 20))), "Stored");
+    int status = 304;
+    std::string tag, body;
+    for (int k = 0; k < 100 && status == 304; k++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const httplib::Result changed = GetPage(server_.Port, "/", {{"If-None-Match", before}});
+        ASSERT_TRUE(changed);
+        status = changed->status;
+        tag = changed->get_header_value("ETag");
+        body = changed->body;
+    }
+    EXPECT_EQ(status, 200) << "a new run changes the page";
+    EXPECT_NE(tag, before);
+    EXPECT_NE(body.find(">20<"), std::string::npos);
 }
 
 // The command line's failures: one line on stderr and a non-zero status.
