@@ -3,7 +3,8 @@
 // in Easy), then in phases of 20 clients at once:
 // - submissions alone;
 // - the front page and page 3 of Easy, in turn;
-// - the same submissions again while 20 more clients read those pages.
+// - the same submissions again while 20 more clients read those pages
+//   until the submissions are done.
 // Prints requests a second with the median, 99th percentile and largest
 // latency of each, and the submissions' p99 without and with page traffic.
 #include "bench/load_phases.h"
@@ -12,6 +13,8 @@
 #include "tests/postgres_cluster.h"
 #include "tests/score_server_process.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -86,9 +89,22 @@ bool Measure(const char* title, const std::string& database) {
     const PhaseFigures registered = RunPhase(logins);
     const PhaseFigures submissions = RunPhase(alone);
     const PhaseFigures pagesAlone = RunPhase(pages);
+    // The readers go on until the submissions are done.
     PhaseFigures pagesBeside;
-    std::thread readers([&] { pagesBeside = RunPhase(pages); });
+    std::atomic<bool> submitted{false};
+    std::thread readers([&] {
+        while (!submitted) {
+            const PhaseFigures round = RunPhase(pages);
+            pagesBeside.Requests += round.Requests;
+            pagesBeside.Failures += round.Failures;
+            pagesBeside.Seconds += round.Seconds;
+            pagesBeside.Late = pagesBeside.Late || round.Late;
+            pagesBeside.Latencies.insert(pagesBeside.Latencies.end(), round.Latencies.begin(), round.Latencies.end());
+        }
+        std::sort(pagesBeside.Latencies.begin(), pagesBeside.Latencies.end());
+    });
     const PhaseFigures submissionsBeside = RunPhase(beside);
+    submitted = true;
     readers.join();
     const int stopped = StopScoreServer(server);
 
