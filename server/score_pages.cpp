@@ -286,7 +286,7 @@ void HandlePlayerPage(const httplib::Request& req, httplib::Response& res) {
     std::vector<PlayerStanding> standings;
     if (PlayerStandings(Week(), name, PAGES_AROUND, standings) == STORE_FAILED) return StoreFailed(res);
     if (standings.empty())
-        return AnswerMissingPage(req, res, "No runs by " + EscapeHtml(Latin1ToUtf8(name)) + " this week.");
+        return AnswerMissingPage(req, res, "No runs by " + Latin1ToUtf8(name) + " this week.");
     std::string sections;
     for (const PlayerStanding& standing : standings) {
         std::vector<RankedRun> runs = standing.Above;
@@ -369,7 +369,7 @@ void AddPageRoutes(httplib::Server& server) {
 
 void AnswerMissingPage(const httplib::Request&, httplib::Response& res, const std::string& what) {
     res.status = 404;
-    res.set_content(Document("Not found", "<h1>Not found</h1><section><p>" + what +
+    res.set_content(Document("Not found", "<h1>Not found</h1><section><p>" + EscapeHtml(what) +
                                               "</p><p><a href=\"/\">This week's tables</a></p></section>"),
                     PAGE_TYPE);
 }

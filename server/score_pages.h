@@ -51,7 +51,8 @@ std::string ReadPagesIcon(const std::string& path);
 
 // Adds the pages' and the JSON's routes.
 void AddPageRoutes(httplib::Server& server);
-// The page of the same look for an unknown path or player, with status 404.
+// The page of the same look for an unknown path or player, with status 404;
+// `what` is plain text.
 void AnswerMissingPage(const httplib::Request& req, httplib::Response& res, const std::string& what);
 
 // Latin-1 bytes as UTF-8; UTF-8 back to Latin-1 when every character fits,

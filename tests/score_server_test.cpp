@@ -466,6 +466,10 @@ TEST_P(ScoreServerTest, PagesListTheRunsInRankOrderAPageAtATime) {
         EXPECT_EQ(answer->status, 404) << path;
         EXPECT_EQ(PageParts(answer->body, "json").at(0).rfind("error=", 0), 0u) << path;
     }
+    const httplib::Result echoed = GetPage(server_.Port, "/tables/0?page=%3Cb%3E");
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(echoed->status, 404);
+    EXPECT_NE(echoed->body.find("page &lt;b&gt; of"), std::string::npos) << "what the request said is escaped too";
     const httplib::Result game = GetPage(server_.Port, "/pointbox/nothing");
     ASSERT_TRUE(game);
     EXPECT_NE(game->body.find("<HEAD>"), std::string::npos) << "the game still reads an unknown path as no table";
