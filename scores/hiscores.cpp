@@ -69,17 +69,6 @@ RunTable BestRuns(const std::vector<Scores>& list, const std::vector<size_t>& ru
     return table;
 }
 
-// The graph's full height: the best matching score, never 0. It keeps all
-// 64 bits: cut to 32 bits, a score of 2^31 or more (the table shows 12
-// digits) would turn it negative or 0 and throw every point of the graph off
-// its area.
-int64_t GraphMaxScore(const std::vector<Scores>& list, int mode, int level, int flags) {
-    int64_t maxScore = 0;
-    for (const Scores& r : list)
-        if (Matches(r, mode, level, flags) && r.Score > maxScore) maxScore = r.Score;
-    return maxScore == 0 ? 1 : maxScore;
-}
-
 bool InTopTable(int index) {
     for (int j = 1; j <= HISCORE_TABLE_ROWS; j++)
         if (Hiscores.TopTable[static_cast<size_t>(j)] == index) return true;
@@ -206,9 +195,16 @@ void PruneScores(std::vector<Scores>& list) {
 
 int RankScores(const std::vector<Scores>& list, int mode, int level, int flags) {
     std::vector<size_t> runs;
-    for (size_t i = 0; i < list.size(); i++)
-        if (Matches(list[i], mode, level, flags)) runs.push_back(i);
+    int64_t maxScore = 0;
+    for (size_t i = 0; i < list.size(); i++) {
+        if (!Matches(list[i], mode, level, flags)) continue;
+        runs.push_back(i);
+        maxScore = std::max(maxScore, list[i].Score);
+    }
     Hiscores.TopTable = BestRuns(list, runs);
+    // All 64 bits: cut to 32, a score of 2^31 or more (the table shows 12
+    // digits) would turn the graph's height negative or 0.
+    Hiscores.GraphMaxScore = maxScore == 0 ? 1 : maxScore;
     const int best = Hiscores.TopTable[1];
     if (best == NO_RECORD) return 0;
     if (mode >= 0) Hiscores.BestRecord = list[static_cast<size_t>(best)];
@@ -217,7 +213,7 @@ int RankScores(const std::vector<Scores>& list, int mode, int level, int flags) 
 
 void DrawScoreTable(const std::vector<Scores>& list, int x, int width, int mode, int level, int flags) {
     const int H = Display.VirtualHeight;
-    int selected = DrawGraph(list, x, width, mode, level, flags, GraphMaxScore(list, mode, level, flags));
+    int selected = DrawGraph(list, x, width, mode, level, flags, Hiscores.GraphMaxScore);
     SetDrawFont(Assets.Fonts[FONT_SMALL]);
     for (int i = 1; i <= HISCORE_TABLE_ROWS; i++) {
         const int held = Hiscores.TopTable[static_cast<size_t>(i)];

@@ -38,6 +38,8 @@ struct HiscoreState {
     int SelectionIndex = 0;
     // Pixels the graph is shifted right to show older runs, 0..1000.
     int GraphScroll = 0;
+    // The graph's full height from the last ranking: its best score, never 0.
+    int64_t GraphMaxScore = 1;
     // Row 1 of the last local table (filter mode 0 or more).
     std::optional<Scores> BestRecord;
     // Badge icons in the details.

@@ -269,7 +269,7 @@ TEST_F(TitleWorld, TheSettingsHintBlinksOnlyAtTheDefaultScreenWidth) {
         RunTitle(50);
         int yellow = 0;
         for (const TitleText& t : Texts("Hit [Tab] for settings")) {
-            const bool lit = c.blinks && static_cast<uint32_t>(t.millis) % 800 < 400;
+            const bool lit = c.blinks && static_cast<uint32_t>(t.ms) % 800 < 400;
             EXPECT_EQ(t.b, lit ? 0 : 255);
             if (t.b == 0) yellow++;
         }

@@ -28,18 +28,9 @@
 #include <string>
 #include <vector>
 
-// One text as the title screen drew it, with the font and the clock.
-struct TitleText {
-    std::string text;
+// One text as the title screen drew it, with the pass that drew it.
+struct TitleText : THeadlessText {
     int pass = 0;
-    int x = 0;
-    int y = 0;
-    int font = 0;
-    int r = 0;
-    int g = 0;
-    int b = 0;
-    float alpha = 0;
-    int millis = 0;
 };
 
 // What the screen did; the hooks below are plain functions, so they share it.
@@ -132,7 +123,10 @@ protected:
             if (t.text != text) continue;
             const auto flip = Log.passAtFlip.upper_bound(t.flip);
             const int pass = flip == Log.passAtFlip.end() ? Title.Passes : flip->second;
-            found.push_back({t.text, pass, t.x, t.y, t.font, t.r, t.g, t.b, t.alpha, t.ms});
+            TitleText drawn;
+            static_cast<THeadlessText&>(drawn) = t;
+            drawn.pass = pass;
+            found.push_back(drawn);
         }
         return found;
     }
