@@ -30,8 +30,6 @@ OnlineState Online;
 
 namespace {
 
-// Characters the service's requests cannot carry.
-constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
 constexpr const char* WRONG_PASSWORD = "WRONG PASSWORD";
 constexpr const char* NO_ANSWER = "No answer from the score server";
 

@@ -4,6 +4,7 @@
 // name on its first login.
 #pragma once
 
+#include "scores/login.h"
 #include "scores/score_file.h"
 
 #include <array>
@@ -13,7 +14,7 @@
 constexpr int ONLINE_MOTD_SLOTS = 20;  // slots 1..19 in use
 constexpr int ONLINE_MOTD_MAX = ONLINE_MOTD_SLOTS - 1;
 constexpr int ONLINE_TABLE_RECORDS = 30;
-constexpr int ONLINE_MIN_CREDENTIAL = 4;
+constexpr int ONLINE_MIN_CREDENTIAL = CREDENTIAL_MIN;
 constexpr int ONLINE_DEFAULT_PORT = 80;
 constexpr int ONLINE_SOUND = 99;
 

@@ -7,6 +7,12 @@
 #include "scores/score_record.h"
 
 #include <string>
+#include <string_view>
+
+// The shortest name and password the login form sends.
+constexpr int CREDENTIAL_MIN = 4;
+// What the login form turns into "_" in a name or password before a request.
+constexpr std::string_view CREDENTIAL_BAD_CHARS = "*\"'-+&?{}[]~#\\/:;";
 
 struct LoginState {
     std::string UserName;
@@ -20,3 +26,11 @@ struct LoginState {
 };
 
 extern LoginState Login;
+
+// "" when the game would show `name` as it stands and read it back as the
+// same name, else why not in a few words: the name must be at least
+// CREDENTIAL_MIN bytes, begin and end with no space, hold no control
+// character, no "|" (which ends a record's field), no "<" or ">" (a table
+// holding markup reads as no table at all) and none of the characters the
+// login form replaces. The score service registers no other name.
+std::string NameRefusal(const std::string& name);

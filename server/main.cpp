@@ -11,6 +11,7 @@
 #include "server/score_logins.h"
 #include "server/score_notify.h"
 #include "server/score_pages.h"
+#include "server/score_requests.h"
 #include "server/score_service.h"
 #include "server/score_store.h"
 
@@ -33,6 +34,7 @@ const char* const SERVER_NAME = "shrew-score-server";
 
 const char* const SERVER_HELP =
     "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE]\n"
+    "                          [--registrations-per-hour N] [--trust-proxy ADDR ...]\n"
     "       shrew-score-server copy --from DB --to DB\n"
     "       shrew-score-server backup --db FILE --out FILE\n"
     "The online score service of Ultra Merry Nimble Shrew: logins, submitted runs\n"
@@ -46,6 +48,12 @@ const char* const SERVER_HELP =
     "                      empty lines skipped (default: none)\n"
     "  --icon FILE         a PNG of at most 64 KiB shown inline in the web pages' header\n"
     "                      (the game's Files/266/icon.png; default: an emblem drawn in CSS)\n"
+    "  --registrations-per-hour N\n"
+    "                      new names one client address may register in an hour\n"
+    "                      (default 10)\n"
+    "  --trust-proxy ADDR  a proxy in front of the server (such as nginx) whose\n"
+    "                      X-Forwarded-For names the client; may be given again\n"
+    "                      for each proxy. Without it the header is ignored\n"
     "  --help              show this help and leave\n"
     "copy adds the players and runs of one database to another (either engine);\n"
     "backup copies an SQLite database, while servers use it, into a new file.\n"
@@ -60,6 +68,8 @@ struct ServerOptions {
     std::string From;
     std::string To;
     std::string Out;
+    std::string RegistrationsPerHour;
+    std::vector<std::string> TrustedProxies;
 };
 
 // A database as the server names it in its output: a PostgreSQL URI
@@ -103,7 +113,10 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
             std::fputs(SERVER_HELP, stdout);
             return 0;
         }
+        std::string proxy;
         std::string* value = option == "--listen" && serving           ? &options.Listen
+                             : option == "--registrations-per-hour" && serving ? &options.RegistrationsPerHour
+                             : option == "--trust-proxy" && serving            ? &proxy
                              : option == "--db" && (serving || backing) ? &options.Database
                              : option == "--motd" && serving           ? &options.MessageFile
                              : option == "--icon" && serving           ? &options.IconFile
@@ -114,9 +127,20 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
         if (value == nullptr) return Fail("unknown option " + option + " (try --help)", 2);
         if (i + 1 >= argc) return Fail(option + " needs a value (try --help)", 2);
         *value = argv[++i];
+        if (value == &proxy) {
+            const std::string address = CanonicalAddress(proxy);
+            if (address.empty()) return Fail("--trust-proxy takes a numeric IPv4 or IPv6 address, not " + proxy, 2);
+            options.TrustedProxies.push_back(address);
+        }
     }
+    int64_t perHour = 0;
+    if (!options.RegistrationsPerHour.empty() &&
+        (!ParsePlainInteger(options.RegistrationsPerHour, perHour) || perHour < 0))
+        return Fail("--registrations-per-hour takes a whole number of at least 0", 2);
     if (copying && (options.From.empty() || options.To.empty())) return Fail("copy needs --from and --to", 2);
     if (backing && options.Out.empty()) return Fail("backup needs --out", 2);
+    if (!options.RegistrationsPerHour.empty()) Logins.RegistrationsPerHour = perHour;
+    Front.TrustedProxies = options.TrustedProxies;
     return -1;
 }
 

@@ -14,6 +14,7 @@
 #include <httplib.h>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The longest request head, blank line included, and how long it may take.
 constexpr size_t FRONT_HEAD_MAX = 8192;
@@ -28,6 +29,8 @@ enum HeadResult { HEAD_COMPLETE, HEAD_PARTIAL, HEAD_LINE_TOO_LONG, HEAD_TOO_LONG
 
 struct FrontState {
     int ListenSocket = -1;
+    // The proxies (numeric addresses) whose X-Forwarded-For names the client.
+    std::vector<std::string> TrustedProxies;
     std::mutex Lock;
     int Connections = 0;
     std::condition_variable ConnectionEnded;

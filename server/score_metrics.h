@@ -16,8 +16,8 @@ constexpr std::array<double, 10> METRICS_LATENCY_BOUNDS = {0.001, 0.0025, 0.005,
                                                            0.05,  0.1,    0.25,  1.0,  5.0};
 
 // A login's result as the metrics name it (LoginResult's order).
-constexpr std::array<const char*, 6> METRICS_LOGIN_RESULTS = {"registered", "known",  "wrong",
-                                                              "limited",    "failed", "address_limited"};
+constexpr std::array<const char*, 8> METRICS_LOGIN_RESULTS = {
+    "registered", "known", "wrong", "limited", "failed", "address_limited", "registrations_limited", "name_refused"};
 
 struct MetricsState {
     std::mutex Lock;

@@ -7,6 +7,10 @@
 #include "frame/game_info.h"
 #include "scores/codec.h"
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -85,3 +89,41 @@ std::string DecodeSubmission(const std::string& input, Submission& submission) {
     return ParseRecordText(rest.substr(bar + 1), SCORE_NAME_MAX, submission.Played);
 }
 
+
+std::string CanonicalAddress(const std::string& text) {
+    in_addr four{};
+    in6_addr six{};
+    char shown[INET6_ADDRSTRLEN] = "";
+    if (inet_pton(AF_INET, text.c_str(), &four) == 1) return inet_ntop(AF_INET, &four, shown, sizeof shown);
+    if (inet_pton(AF_INET6, text.c_str(), &six) != 1) return "";
+    if (IN6_IS_ADDR_V4MAPPED(&six)) {
+        std::memcpy(&four, six.s6_addr + 12, sizeof four);
+        return inet_ntop(AF_INET, &four, shown, sizeof shown);
+    }
+    return inet_ntop(AF_INET6, &six, shown, sizeof shown);
+}
+
+std::string ForwardedClient(const std::string& peer, const std::string& forwardedFor,
+                            const std::vector<std::string>& trusted) {
+    auto isTrusted = [&](const std::string& address) {
+        return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+    };
+    std::string client = CanonicalAddress(peer).empty() ? peer : CanonicalAddress(peer);
+    if (!isTrusted(client)) return client;
+    // From the right: each hop a trusted proxy added, until one it did not trust.
+    size_t end = forwardedFor.size();
+    while (end > 0) {
+        const size_t comma = forwardedFor.rfind(',', end - 1);
+        const size_t start = comma == std::string::npos ? 0 : comma + 1;
+        std::string entry = forwardedFor.substr(start, end - start);
+        const size_t first = entry.find_first_not_of(" \t");
+        entry = first == std::string::npos ? "" : entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
+        const std::string address = CanonicalAddress(entry);
+        if (address.empty()) break;
+        client = address;
+        if (!isTrusted(address)) break;
+        if (comma == std::string::npos) break;
+        end = comma;
+    }
+    return client;
+}

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The longest name and password the service keeps, in bytes.
 constexpr size_t SCORE_NAME_MAX = 40;
@@ -36,3 +37,13 @@ std::string CheckWeek(const std::string& week);
 std::string DecodeLogin(const std::string& input, Credentials& login);
 // A submission input: the login's two layers with "|" and the run's record text after the inner one.
 std::string DecodeSubmission(const std::string& input, Submission& submission);
+
+// The client's address for a connection from `peer`: `peer` itself unless it
+// is one of `trusted`; then the rightmost address of `forwardedFor` (an
+// X-Forwarded-For list) that is not itself a trusted proxy, the leftmost when
+// all are. An entry that is no IPv4 or IPv6 address ends the search at the
+// last good one, or `peer`. An IPv4 address mapped into IPv6 reads as IPv4.
+std::string ForwardedClient(const std::string& peer, const std::string& forwardedFor,
+                            const std::vector<std::string>& trusted);
+// A numeric IPv4 or IPv6 address in its one canonical text ("" when it is none).
+std::string CanonicalAddress(const std::string& text);

@@ -11,6 +11,7 @@
 
 #include "frame/game_info.h"
 #include "media/media.h"
+#include "server/score_front.h"
 #include "server/score_logins.h"
 #include "server/score_metrics.h"
 #include "server/score_pages.h"
@@ -30,6 +31,16 @@ const char* const SERVICE_TEXT = "text/plain";
 const char* const SERVICE_NO_TABLE_PAGE =
     "<HTML><HEAD><TITLE>No such table</TITLE></HEAD><BODY>No runs in this table yet.</BODY></HTML>\n";
 const char* const SERVICE_WRONG_PASSWORD = "WRONG PASSWORD";
+
+// The client's address: the connection's, or for a connection from a trusted
+// proxy the one its X-Forwarded-For names (all such headers read as one list).
+std::string ClientAddress(const httplib::Request& req) {
+    std::string forwarded;
+    const size_t headers = req.get_header_value_count("X-Forwarded-For");
+    for (size_t k = 0; k < headers; k++)
+        forwarded += (k > 0 ? "," : "") + req.get_header_value("X-Forwarded-For", k);
+    return ForwardedClient(req.remote_addr, forwarded, Front.TrustedProxies);
+}
 
 // The one path pattern with one or two leading slashes.
 std::string Route(const std::string& path) { return "/{1,2}pointbox/" + path; }
@@ -56,35 +67,37 @@ bool ReadParameters(const httplib::Request& req, httplib::Response& res, const c
     return true;
 }
 
+// A refusal of the limits: 429 with the seconds to wait, for the client's
+// message line as for a person.
+void TooMany(httplib::Response& res, const LoginCheck& check, const std::string& what) {
+    res.set_header("Retry-After", std::to_string(check.RetrySeconds));
+    Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": " + what + "; try again in " +
+                         std::to_string(check.RetrySeconds) + " s");
+}
+
 // Answers a failed or refused check; true when the credentials passed.
 bool Admitted(const httplib::Request& req, const Credentials& login, LoginResult& result, httplib::Response& res) {
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    const LoginCheck check = CheckLogin(login, req.remote_addr, nowMs);
+    const LoginCheck check = CheckLogin(login, ClientAddress(req), nowMs);
     result = check.Result;
-    if (check.Result == LOGIN_LIMITED) {
-        res.set_header("Retry-After", std::to_string(check.RetrySeconds));
-        Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many failed logins for this name; try again in " +
-                             std::to_string(check.RetrySeconds) + " s");
-        return false;
+    switch (check.Result) {
+        case LOGIN_REGISTERED:
+        case LOGIN_KNOWN: return true;
+        case LOGIN_LIMITED: TooMany(res, check, "too many failed logins for this name from this address"); break;
+        case LOGIN_ADDRESS_LIMITED: TooMany(res, check, "too many failed logins from this address"); break;
+        case LOGIN_REGISTRATIONS_LIMITED: TooMany(res, check, "too many new names from this address"); break;
+        case LOGIN_NAME_REFUSED:
+            Answer(res, 403, std::string(SERVICE_WRONG_PASSWORD) + ": this name cannot be registered: " + check.Why);
+            break;
+        case LOGIN_STORE_FAILED:
+            std::fprintf(stderr, "shrew-score-server: the database failed while checking a login\n");
+            Answer(res, 503, "Service unavailable: the score store failed");
+            break;
+        case LOGIN_WRONG: Answer(res, 403, SERVICE_WRONG_PASSWORD); break;
     }
-    if (check.Result == LOGIN_ADDRESS_LIMITED) {
-        res.set_header("Retry-After", std::to_string(check.RetrySeconds));
-        Answer(res, 429, std::string(SERVICE_WRONG_PASSWORD) + ": too many new names from this address; try again in " +
-                             std::to_string(check.RetrySeconds) + " s");
-        return false;
-    }
-    if (check.Result == LOGIN_STORE_FAILED) {
-        std::fprintf(stderr, "shrew-score-server: the database failed while checking a login\n");
-        Answer(res, 503, "Service unavailable: the score store failed");
-        return false;
-    }
-    if (check.Result == LOGIN_WRONG) {
-        Answer(res, 403, SERVICE_WRONG_PASSWORD);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void HandleLogin(const httplib::Request& req, httplib::Response& res) {

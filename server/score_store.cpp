@@ -8,6 +8,7 @@
 
 #include "server/score_metrics.h"
 
+#include <algorithm>
 #include <cstdio>
 
 ScoreStoreState ScoreStore;
@@ -17,19 +18,15 @@ namespace {
 const char* const SQL_SCHEMA_VERSION = "SELECT version FROM schema_version WHERE id = 1";
 const char* const SQL_SCHEMA_VERSION_ROW =
     "INSERT INTO schema_version (id, version) VALUES (1, $1) ON CONFLICT DO NOTHING";
-const char* const SQL_LOOK_UP =
-    "SELECT (SELECT hash FROM players WHERE name = $1), "
-    "(SELECT count(*) FROM failures WHERE name = $1 AND at > $2), "
-    "(SELECT min(at) FROM failures WHERE name = $1 AND at > $2)";
+// An older schema is brought up to this server's by the statements above.
+const char* const SQL_SCHEMA_UPGRADE = "UPDATE schema_version SET version = $1 WHERE id = 1 AND version < $1";
 const char* const SQL_ADD_PLAYER =
     "INSERT INTO players (name, hash, registered) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
-const char* const SQL_FORGET_FAILURES = "DELETE FROM failures WHERE at <= $1";
-const char* const SQL_ADD_FAILURE = "INSERT INTO failures (name, at) VALUES ($1, $2)";
-const char* const SQL_CLEAR_FAILURES = "DELETE FROM failures WHERE name = $1";
-const char* const SQL_COUNT_REGISTRATIONS =
-    "SELECT count(*), min(at) FROM registrations WHERE address = $1 AND at > $2";
-const char* const SQL_FORGET_REGISTRATIONS = "DELETE FROM registrations WHERE at <= $1";
-const char* const SQL_ADD_REGISTRATION = "INSERT INTO registrations (address, at) VALUES ($1, $2)";
+const char* const SQL_ADD_HITS_CONFLICT =
+    " ON CONFLICT (subject, bucket) DO UPDATE SET hits = CASE WHEN login_counts.hits + $4 > 0 "
+    "THEN login_counts.hits + $4 ELSE 0 END";
+const char* const SQL_CLEAR_LIMIT = "DELETE FROM login_counts WHERE subject = $1";
+const char* const SQL_FORGET_LIMITS = "DELETE FROM login_counts WHERE expires <= $1";
 const char* const SQL_STORE_RUN =
     "INSERT INTO runs (week, board, name, score, badges, timestamp, level, game_mode, game_flags, quit, best, "
     "submitted) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12) ON CONFLICT DO NOTHING";
@@ -52,12 +49,14 @@ std::vector<std::string> SchemaStatements(const std::string& idColumn) {
         "CREATE INDEX IF NOT EXISTS runs_by_rank ON runs (week, board, score DESC, id)",
         // A player's runs of a week.
         "CREATE INDEX IF NOT EXISTS runs_by_name ON runs (name, week, board, score DESC)",
-        "CREATE TABLE IF NOT EXISTS failures (name TEXT NOT NULL, at BIGINT NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS failures_by_name ON failures (name, at)",
-        "CREATE INDEX IF NOT EXISTS failures_by_time ON failures (at)",
-        "CREATE TABLE IF NOT EXISTS registrations (address TEXT NOT NULL, at BIGINT NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS registrations_by_address ON registrations (address, at)",
-        "CREATE INDEX IF NOT EXISTS registrations_by_time ON registrations (at)",
+        // The login limits' counts: hits of a subject in one time bucket,
+        // forgotten once the bucket has left its limit's window.
+        "CREATE TABLE IF NOT EXISTS login_counts (subject TEXT NOT NULL, bucket BIGINT NOT NULL, "
+        "hits BIGINT NOT NULL, expires BIGINT NOT NULL, PRIMARY KEY (subject, bucket))",
+        "CREATE INDEX IF NOT EXISTS login_counts_by_expiry ON login_counts (expires)",
+        // Schema 1 kept a row for every failed login and registration.
+        "DROP TABLE IF EXISTS failures",
+        "DROP TABLE IF EXISTS registrations",
     };
 }
 
@@ -138,14 +137,42 @@ StoreResult StoreReady() {
 
 int StoreConnections() { return Driver().Connections(); }
 
-StoreResult LookUpName(const std::string& name, int64_t sinceMs, NameFacts& facts) {
+// Two columns for each count: its hits from its first bucket on, and the
+// oldest bucket with any; the subject and first bucket are parameters
+// numbered from `first`.
+std::string LimitColumns(const std::vector<LimitCount>& counts, size_t first, std::vector<StoreValue>& parameters) {
+    std::string columns;
+    for (size_t k = 0; k < counts.size(); k++) {
+        const std::string subject = "$" + std::to_string(first + 2 * k);
+        const std::string since = "$" + std::to_string(first + 2 * k + 1);
+        const std::string where = " FROM login_counts WHERE subject = " + subject + " AND bucket >= " + since;
+        columns += (columns.empty() ? "" : ", ") + std::string("(SELECT coalesce(sum(hits), 0)") + where +
+                   "), (SELECT min(bucket)" + where + " AND hits > 0)";
+        parameters.emplace_back(std::in_place_type<std::string>, counts[k].Subject);
+        parameters.emplace_back(std::in_place_type<int64_t>, counts[k].Since);
+    }
+    return columns;
+}
+
+// Reads the counts' two columns each from `row`, from column `first` on.
+bool ReadCounts(const StoreRow& row, size_t first, std::vector<LimitCount>& counts) {
+    if (row.size() != first + 2 * counts.size()) return false;
+    for (size_t k = 0; k < counts.size(); k++) {
+        counts[k].Hits = NumberIn(row[first + 2 * k]);
+        counts[k].OldestBucket = NumberIn(row[first + 2 * k + 1]);
+    }
+    return true;
+}
+
+StoreResult LookUpName(const std::string& name, std::vector<LimitCount>& counts, NameFacts& facts) {
+    std::vector<StoreValue> parameters = {name};
+    const std::string columns = LimitColumns(counts, 2, parameters);
     std::vector<StoreRow> rows;
-    if (Run(SQL_LOOK_UP, {name, sinceMs}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 3)
+    const std::string sql = "SELECT (SELECT hash FROM players WHERE name = $1)" + (columns.empty() ? "" : ", " + columns);
+    if (Run(sql, parameters, &rows) == STORE_FAILED || rows.size() != 1 || !ReadCounts(rows[0], 1, counts))
         return STORE_FAILED;
     facts.Known = rows[0][0].has_value();
     facts.Hash = TextIn(rows[0][0]);
-    facts.Failures = NumberIn(rows[0][1]);
-    facts.OldestFailure = NumberIn(rows[0][2]);
     return STORE_DONE;
 }
 
@@ -153,26 +180,43 @@ StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t 
     return Change(SQL_ADD_PLAYER, {name, hash, registered});
 }
 
-StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs) {
-    if (Run(SQL_FORGET_FAILURES, {forgetMs}) == STORE_FAILED) return STORE_FAILED;
-    return Change(SQL_ADD_FAILURE, {name, atMs});
-}
-
-StoreResult ClearFailures(const std::string& name) { return Change(SQL_CLEAR_FAILURES, {name}); }
-
-StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs) {
+StoreResult CountLimits(std::vector<LimitCount>& counts) {
+    std::vector<StoreValue> parameters;
+    const std::string columns = LimitColumns(counts, 1, parameters);
     std::vector<StoreRow> rows;
-    if (Run(SQL_COUNT_REGISTRATIONS, {address, sinceMs}, &rows) == STORE_FAILED || rows.size() != 1 ||
-        rows[0].size() != 2)
+    if (counts.empty()) return STORE_DONE;
+    if (Run("SELECT " + columns, parameters, &rows) == STORE_FAILED || rows.size() != 1 ||
+        !ReadCounts(rows[0], 0, counts))
         return STORE_FAILED;
-    count = NumberIn(rows[0][0]);
-    oldestMs = NumberIn(rows[0][1]);
     return STORE_DONE;
 }
 
-StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs) {
-    if (Run(SQL_FORGET_REGISTRATIONS, {forgetMs}) == STORE_FAILED) return STORE_FAILED;
-    return Change(SQL_ADD_REGISTRATION, {address, atMs});
+StoreResult AddLimitHits(const std::vector<std::string>& subjects, int64_t bucket, int64_t expiresMs, int64_t hits) {
+    if (subjects.empty()) return STORE_DONE;
+    // One statement for every subject, always in the caller's order, so two
+    // servers adding to the same buckets never wait on each other in a ring.
+    std::string sql = "INSERT INTO login_counts (subject, bucket, hits, expires) VALUES ";
+    std::vector<StoreValue> parameters = {bucket, std::max<int64_t>(hits, 0), expiresMs, hits};
+    for (size_t k = 0; k < subjects.size(); k++) {
+        sql += (k > 0 ? ", ($" : "($") + std::to_string(parameters.size() + 1) + ", $1, $2, $3)";
+        parameters.push_back(subjects[k]);
+    }
+    // A new row starts with the hits added (none for a hit taken back); a
+    // row there already gets them, and never falls below none.
+    sql += SQL_ADD_HITS_CONFLICT;
+    return Run(sql, parameters) == STORE_FAILED ? STORE_FAILED : STORE_DONE;
+}
+
+StoreResult ClearLimit(const std::string& subject) { return Change(SQL_CLEAR_LIMIT, {subject}); }
+
+StoreResult ForgetLimits(int64_t nowMs) { return Change(SQL_FORGET_LIMITS, {nowMs}); }
+
+StoreResult CountLimitBuckets(int64_t& buckets) {
+    std::vector<StoreRow> rows;
+    if (Run("SELECT count(*) FROM login_counts", {}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].empty())
+        return STORE_FAILED;
+    buckets = NumberIn(rows[0][0]);
+    return STORE_DONE;
 }
 
 StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted) {
@@ -281,14 +325,16 @@ StoreResult AllRuns(std::vector<StoredRun>& runs) {
 std::string MakeStoreSchema(
     const std::function<StoreResult(const std::string&, const std::vector<StoreValue>&, std::vector<StoreRow>*)>& run,
     const std::string& idColumn) {
-    // In one transaction: the tables where they are missing, the version row
-    // where it is missing, then the version read back. A database with a
-    // newer schema is left as it was.
+    // In one transaction: the tables where they are missing (and those of an
+    // older schema dropped), the version row where it is missing or older,
+    // then the version read back. A database with a newer schema is left as
+    // it was.
     if (run("BEGIN", {}, nullptr) == STORE_FAILED) return "cannot begin a transaction";
     std::string error;
     for (const std::string& statement : SchemaStatements(idColumn))
         if (error.empty() && run(statement, {}, nullptr) == STORE_FAILED) error = "cannot make the tables";
-    if (error.empty() && run(SQL_SCHEMA_VERSION_ROW, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED)
+    if (error.empty() && (run(SQL_SCHEMA_VERSION_ROW, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED ||
+                          run(SQL_SCHEMA_UPGRADE, {STORE_SCHEMA_VERSION}, nullptr) == STORE_FAILED))
         error = "cannot write the schema version";
     std::vector<StoreRow> rows;
     if (error.empty() && (run(SQL_SCHEMA_VERSION, {}, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 1))

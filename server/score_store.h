@@ -1,5 +1,5 @@
 // The score service's storage: the registered players (name and argon2id
-// hash), every accepted run and the recent failed logins, in a database that
+// hash), every accepted run and the login limits' counts, in a database that
 // one server or several share. The database is an engine behind a driver
 // table, like the media layer's renderers: SQLite in one file (the default)
 // or PostgreSQL through libpq. Every operation of the store runs the same
@@ -11,8 +11,8 @@
 // - a run is durable before StoreRun answers, so before its answer is sent;
 // - a name is registered once, even when two servers race for it: one
 //   AddPlayer answers STORE_DONE, every other one STORE_NONE;
-// - failed logins and registrations are kept in the database, so every
-//   server sharing it sees the same count for a name and for an address.
+// - the login limits' counts (failed logins, registrations) are kept in the
+//   database, so every server sharing it sees the same counts.
 // An engine that loses its database answers STORE_FAILED until it reaches it
 // again, which it tries on every call: no restart is needed.
 #pragma once
@@ -31,7 +31,7 @@
 enum StoreResult { STORE_FAILED = -1, STORE_NONE = 0, STORE_DONE = 1 };
 
 // The schema this server makes and reads; a database with a newer one is refused.
-constexpr int64_t STORE_SCHEMA_VERSION = 1;
+constexpr int64_t STORE_SCHEMA_VERSION = 2;
 
 // A statement's parameter ($1, $2, ... in its text) and a row's columns
 // (empty for NULL), as text whatever their type.
@@ -68,9 +68,16 @@ extern ScoreStoreState ScoreStore;
 struct NameFacts {
     bool Known = false;
     std::string Hash;
-    // Failed logins since the time asked for, and the time of the oldest (ms).
-    int64_t Failures = 0;
-    int64_t OldestFailure = 0;
+};
+
+// One of the counts the login limits keep: hits of a subject ("address|1.2.3.4",
+// "pair|1.2.3.4|Hazel" ...) in time buckets of the limit's length, counted
+// from bucket `Since` on. A read fills Hits and the oldest bucket that has any.
+struct LimitCount {
+    std::string Subject;
+    int64_t Since = 0;
+    int64_t Hits = 0;
+    int64_t OldestBucket = 0;
 };
 
 // A stored run with the week it was played in and when it was stored (seconds).
@@ -97,18 +104,21 @@ void CloseScoreStore();
 StoreResult StoreReady();
 int StoreConnections();
 
-// The player's hash (when registered) and the failed logins of `name` since
-// `sinceMs`, in one read.
-StoreResult LookUpName(const std::string& name, int64_t sinceMs, NameFacts& facts);
+// The player's hash (when registered) and each of `counts`, in one read.
+StoreResult LookUpName(const std::string& name, std::vector<LimitCount>& counts, NameFacts& facts);
 // STORE_DONE when registered, STORE_NONE when the name was taken meanwhile.
 StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t registered);
-// A failed login of `name` at `atMs`; failures at or before `forgetMs` are dropped.
-StoreResult AddFailure(const std::string& name, int64_t atMs, int64_t forgetMs);
-StoreResult ClearFailures(const std::string& name);
-// The names registered from `address` since `sinceMs`, and when the oldest was.
-StoreResult CountRegistrations(const std::string& address, int64_t sinceMs, int64_t& count, int64_t& oldestMs);
-// A registration from `address` at `atMs`; those at or before `forgetMs` are dropped.
-StoreResult AddRegistration(const std::string& address, int64_t atMs, int64_t forgetMs);
+// Reads each of `counts`.
+StoreResult CountLimits(std::vector<LimitCount>& counts);
+// Adds `hits` (one, or minus one to take a hit back, never below none) to
+// each subject's bucket; a bucket is forgotten at `expiresMs`.
+StoreResult AddLimitHits(const std::vector<std::string>& subjects, int64_t bucket, int64_t expiresMs, int64_t hits);
+// Forgets every bucket of a subject.
+StoreResult ClearLimit(const std::string& subject);
+// Forgets the buckets that expired at or before `nowMs`.
+StoreResult ForgetLimits(int64_t nowMs);
+// How many buckets the database keeps, of every limit together.
+StoreResult CountLimitBuckets(int64_t& buckets);
 // STORE_DONE when stored and committed, STORE_NONE when the same run is there already.
 StoreResult StoreRun(int64_t week, const Scores& run, int64_t submitted);
 // The best `limit` runs of a week's table, highest score first (the earlier

@@ -77,7 +77,7 @@ TEST_P(ScoreServerPagesInABrowser, ShowsSomethingAndFitsTheWindow) {
         EXPECT_EQ(StoreRun(266, run, 0), STORE_DONE);
     }
     CloseScoreStore();
-    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--db", database};
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--db", database, "--registrations-per-hour", "1000"};
     const std::string icon = std::string(SHREW_DATA_DIR) + "/266/icon.png";
     if (std::filesystem::exists(icon)) arguments.insert(arguments.end(), {"--icon", icon});
     ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, arguments);

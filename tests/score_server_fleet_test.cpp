@@ -57,8 +57,9 @@ protected:
         }
     }
     // Starts a server on `database` and answers its port (0 when it failed).
-    int Serve(const std::string& database) {
-        servers_.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database}));
+    int Serve(const std::string& database, const std::string& registrationsPerHour = "1000") {
+        servers_.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database,
+                                                                 "--registrations-per-hour", registrationsPerHour}));
         EXPECT_GT(servers_.back().Pid, 0) << servers_.back().Output;
         return servers_.back().Port;
     }
@@ -112,17 +113,9 @@ TEST_F(FleetTest, TwoServersRegisterANameOnceAndCountItsFailuresTogether) {
 // in the database, registers no more through either server; its known
 // players still log in.
 TEST_F(FleetTest, RegistrationsPerAddressAreCountedAcrossServers) {
-    const int ports[2] = {Serve(cluster_.Uri), Serve(cluster_.Uri)};
+    const int ports[2] = {Serve(cluster_.Uri, "2"), Serve(cluster_.Uri, "2")};
     EXPECT_EQ(AnswerBody(Send(ports[0], LoginPathOf("Hazel", "acorn"))).substr(0, 8), "Welcome!");
-    const int64_t nowMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    ASSERT_EQ(OpenScoreStore(cluster_.Uri), "");
-    EXPECT_EQ(ScoreStore.Driver->Run("WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 999) "
-                                     "INSERT INTO registrations (address, at) SELECT '127.0.0.1', " +
-                                         std::to_string(nowMs) + " FROM n",
-                                     {}, nullptr, nullptr),
-              STORE_DONE);
-    CloseScoreStore();
+    EXPECT_EQ(AnswerBody(Send(ports[1], LoginPathOf("Bramble", "acorn"))).substr(0, 8), "Welcome!");
     for (const int port : ports) {
         const std::string refused = Send(port, LoginPathOf("Newcomer" + std::to_string(port), "abcd"));
         EXPECT_EQ(AnswerStatus(refused), 429) << refused;

@@ -84,7 +84,7 @@ protected:
         }
         const std::string motd = ScratchFolder::Of(test + ".motd");
         std::ofstream(motd) << "First line\r\n\r\n  Second line  \n";
-        Start({"--listen", "127.0.0.1:0", "--db", database_, "--motd", motd});
+        Start({"--listen", "127.0.0.1:0", "--db", database_, "--motd", motd, "--registrations-per-hour", "1000"});
         Login = LoginState{};
         Online = OnlineState{};
         Online.ServerHost = "127.0.0.1";
@@ -163,12 +163,14 @@ TEST_P(ScoreServerTest, ANewNameRegistersAndThenNeedsItsPassword) {
     EXPECT_EQ(RequestLogin(Scramble("Bramble|" + InnerCredentials("Bramble", "abc"), "")), "WRONG PASSWORD");
     EXPECT_EQ(RequestLogin(LoginInput()).substr(0, 8), "Welcome!");
 
-    // A name too short for the client is never sent: the server, which
-    // takes short names, has not seen it.
+    // A name too short for the client is never sent, nor registered when
+    // another client sends it.
     LogIn("ab", "abcd");
     EXPECT_EQ(RequestLogin(LoginInput()), "WRONG PASSWORD");
-    LogIn("abcd", "abcd");
-    EXPECT_EQ(RequestLogin(Scramble("ab|" + InnerCredentials("ab", "wxyz"), "")).substr(0, 8), "Welcome!");
+    const std::string shortName =
+        Get("/pointbox/login.php?week=266&input=" + Scramble("ab|" + InnerCredentials("ab", "wxyz"), ""));
+    EXPECT_EQ(StatusOf(shortName), 403);
+    EXPECT_EQ(ResponseBody(shortName), "WRONG PASSWORD: this name cannot be registered: the name is shorter than 4 characters");
 }
 
 TEST_P(ScoreServerTest, RunsFillTheirTableBestFirstAndADuplicateIsStoredOnce) {
@@ -354,12 +356,27 @@ TEST_P(ScoreServerTest, HealthAndMetricsTellWhatHappened) {
 
 TEST_P(ScoreServerTest, ADatabaseWithANewerSchemaIsRefused) {
     EXPECT_EQ(StopScoreServer(server_), 0);
+    // A database of the first schema, which kept a row for every failed
+    // login, is brought up to this one's.
+    ASSERT_EQ(OpenScoreStore(database_), "");
+    EXPECT_EQ(ScoreStore.Driver->Run("UPDATE schema_version SET version = 1", {}, nullptr, nullptr), STORE_DONE);
+    EXPECT_EQ(ScoreStore.Driver->Run("CREATE TABLE failures (name TEXT NOT NULL, at BIGINT NOT NULL)", {}, nullptr,
+                                     nullptr),
+              STORE_DONE);
+    CloseScoreStore();
+    ASSERT_EQ(OpenScoreStore(database_), "");
+    std::vector<StoreRow> rows;
+    EXPECT_EQ(ScoreStore.Driver->Run("SELECT version FROM schema_version", {}, &rows, nullptr), STORE_DONE);
+    EXPECT_EQ(rows, (std::vector<StoreRow>{{"2"}}));
+    EXPECT_EQ(ScoreStore.Driver->Run("SELECT count(*) FROM failures", {}, &rows, nullptr), STORE_FAILED)
+        << "the old table is gone";
+    CloseScoreStore();
     ASSERT_EQ(OpenScoreStore(database_), "");
     EXPECT_EQ(ScoreStore.Driver->Run("UPDATE schema_version SET version = 7", {}, nullptr, nullptr), STORE_DONE);
     CloseScoreStore();
     const ScoreServerProcess refused = StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database_});
     EXPECT_EQ(refused.Pid, -1);
-    EXPECT_NE(refused.Output.find("the database has schema version 7, newer than this server's 1"), std::string::npos)
+    EXPECT_NE(refused.Output.find("the database has schema version 7, newer than this server's 2"), std::string::npos)
         << refused.Output;
     EXPECT_EQ(refused.Output.find('\n'), std::string::npos) << refused.Output;
 }
