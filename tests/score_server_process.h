@@ -112,9 +112,20 @@ inline int StopScoreServer(ScoreServerProcess& server, int signal = SIGTERM) {
 
 // Sends `bytes` to the server on 127.0.0.1 and reads until it closes; ""
 // when no connection was made. A server silent for ten seconds ends the read.
-inline std::string SendToServer(int port, const std::string& bytes) {
+// `from` is another loopback address to send from (127.0.0.2 ...), so the
+// server sees another client.
+inline std::string SendToServer(int port, const std::string& bytes, const char* from = nullptr) {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0) return "";
+    if (from != nullptr) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(socket);
+            return "";
+        }
+    }
     const timeval wait{10, 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
