@@ -33,6 +33,7 @@ bench: build
 	@$(BUILD)/bench/soak_bench
 	@$(BUILD)/bench/score_server_bench
 	@$(BUILD)/bench/score_pages_bench
+	@$(BUILD)/bench/score_attack_bench
 	@bash scripts/with-display.sh $(BUILD)/bench/sprite_bench
 	@bash scripts/with-display.sh bash scripts/engine-bench.sh $(BUILD)
 
