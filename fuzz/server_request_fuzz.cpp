@@ -4,8 +4,10 @@
 // rest is: a raw head; a raw input; or a name, a password and a record text
 // (split at zero bytes) that the target scrambles into the two layers itself,
 // so the decoders are reached past their checksums. Checks that a mended head
-// ends its lines with CR LF alone, and that whatever decodes holds only what
-// a table file can carry. Built for libFuzzer with clang, and linked with a
+// ends its lines with CR LF alone, that whatever decodes holds only what
+// a table file can carry, that a name the server registers reads back from a
+// table as itself, and that a proxy's X-Forwarded-For list always gives one
+// address. Built for libFuzzer with clang, and linked with a
 // small replay main for the corpus test.
 #include "game/game_names.h"
 #include "scores/codec.h"
@@ -48,11 +50,26 @@ void CheckHead(const std::string& bytes) {
     Require(head.find("\r\n\r\n") == head.size() - 4, "a blank line inside a mended head");
 }
 
+// The same bytes as an X-Forwarded-For list from a trusted proxy: the client
+// is always one address in its canonical text.
+void CheckForwarded(const std::string& list) {
+    const std::string client = ForwardedClient("127.0.0.2", list, {"127.0.0.2", "10.1.1.1"});
+    Require(!client.empty() && CanonicalAddress(client) == client, "a client that is no canonical address");
+}
+
 void CheckLogin(const Credentials& login) {
     Require(!login.Name.empty() && login.Name.size() <= SCORE_NAME_MAX, "a name of a bad length");
     Require(!HasControl(login.Name) && login.Name.find('|') == std::string::npos, "a name that breaks a line");
     Require(login.Password.size() <= SCORE_PASSWORD_MAX, "a password too long");
     Require(login.Password.find_first_of("\r\n") == std::string::npos, "a password with a line break");
+    // A name the server would register reads back from a table as itself.
+    if (NameRefusal(login.Name).empty()) {
+        Scores shown;
+        shown.Name = login.Name;
+        Require(RecordFromFields(RecordMainFields(shown), RecordBestFields(shown)).Name == login.Name,
+                "a registrable name that a table reads back otherwise");
+        Require(login.Name.find_first_of("<>") == std::string::npos, "a registrable name with markup");
+    }
 }
 
 void CheckRun(const Credentials& login, Scores run) {
@@ -104,7 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
-        case 0: CheckHead(rest); break;
+        case 0:
+            CheckHead(rest);
+            CheckForwarded(rest);
+            break;
         case 1: CheckInput(rest); break;
         default: {
             std::vector<std::string> parts = SplitAtZeros(rest);
