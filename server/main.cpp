@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,7 +33,7 @@ namespace {
 const char* const SERVER_NAME = "shrew-score-server";
 
 const char* const SERVER_HELP =
-    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE]\n"
+    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE] [limits]\n"
     "       shrew-score-server copy --from DB --to DB\n"
     "       shrew-score-server backup --db FILE --out FILE\n"
     "The online score service of Ultra Merry Nimble Shrew: logins, submitted runs\n"
@@ -46,6 +47,16 @@ const char* const SERVER_HELP =
     "                      empty lines skipped (default: none)\n"
     "  --icon FILE         a PNG of at most 64 KiB shown inline in the web pages' header\n"
     "                      (the game's Files/266/icon.png; default: an emblem drawn in CSS)\n"
+    "limits, each the most a client gets before its connection is refused or closed:\n"
+    "  --max-connections N          connections held at once, in all (default 10000);\n"
+    "                               one more is answered 503 and closed\n"
+    "  --connections-per-address N  connections held at once from one client address\n"
+    "                               (default 32; a trusted proxy's are not counted)\n"
+    "  --first-byte-wait S          seconds a new connection may stay silent (default 5)\n"
+    "  --request-wait S             seconds for a request's whole head and body (default 10;\n"
+    "                               after that 408)\n"
+    "  --trust-proxy ADDR           a proxy in front, by its numeric address (repeat for\n"
+    "                               more; default: none)\n"
     "  --help              show this help and leave\n"
     "copy adds the players and runs of one database to another (either engine);\n"
     "backup copies an SQLite database, while servers use it, into a new file.\n"
@@ -86,6 +97,30 @@ int Fail(const std::string& what, int status) {
     return status;
 }
 
+// Whether `option` is one of the front's limits.
+bool IsLimit(const std::string& option) {
+    return option == "--max-connections" || option == "--connections-per-address" ||
+           option == "--first-byte-wait" || option == "--request-wait" || option == "--trust-proxy";
+}
+
+// A limit from the command line, straight into the front's record; "" when
+// its value is good, else why not.
+std::string SetLimit(const std::string& option, const std::string& text) {
+    if (option == "--trust-proxy") return TrustProxy(text);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool number = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos && *end == '\0';
+    if (option == "--max-connections" || option == "--connections-per-address") {
+        if (!number || value < 1 || value > 1000000 || value != std::floor(value))
+            return option + " takes a whole number from 1 to 1000000, not " + text;
+        (option == "--max-connections" ? Front.MaxConnections : Front.ConnectionsPerAddress) = static_cast<int>(value);
+        return "";
+    }
+    if (!number || value <= 0 || value > 3600) return option + " takes seconds above 0 and at most 3600, not " + text;
+    (option == "--first-byte-wait" ? Front.FirstByteWait : Front.RequestWait) = value;
+    return "";
+}
+
 // -1 to go on, else the status to leave with.
 int ReadOptions(int argc, char** argv, ServerOptions& options) {
     int first = 1;
@@ -102,6 +137,11 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
         if (option == "--help") {
             std::fputs(SERVER_HELP, stdout);
             return 0;
+        }
+        if (serving && IsLimit(option)) {
+            if (i + 1 >= argc) return Fail(option + " needs a value (try --help)", 2);
+            if (std::string error = SetLimit(option, argv[++i]); !error.empty()) return Fail(error, 2);
+            continue;
         }
         std::string* value = option == "--listen" && serving           ? &options.Listen
                              : option == "--db" && (serving || backing) ? &options.Database
@@ -174,6 +214,10 @@ int main(int argc, char** argv) {
         if (std::string error = ReadMessageLines(options.MessageFile); !error.empty()) return Fail(error, 1);
     if (!options.IconFile.empty())
         if (std::string error = ReadPagesIcon(options.IconFile); !error.empty()) return Fail(error, 1);
+
+    // A client gone, or an output nobody reads, is not a reason to end.
+    signal(SIGPIPE, SIG_IGN);
+    if (std::string held = HoldDescriptors(); !held.empty()) std::printf("%s: %s\n", SERVER_NAME, held.c_str());
 
     // The signals arrive through a descriptor the front door watches; blocked
     // before any thread starts, so every thread inherits the mask.
