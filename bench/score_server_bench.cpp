@@ -62,7 +62,9 @@ SetupFigures Measure(const char* title, const std::string& database, int servers
     SetupFigures figures;
     std::vector<ScoreServerProcess> running;
     for (int k = 0; k < servers; k++) {
-        running.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database}));
+        // Every client of the loader comes from 127.0.0.1.
+        running.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database,
+                                                                "--connections-per-address", "1000"}));
         if (running.back().Pid < 0) {
             std::printf("%s: the server did not start: %s\n", title, running.back().Output.c_str());
             for (ScoreServerProcess& server : running) StopScoreServer(server);
