@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -248,14 +249,16 @@ void TheCapInAll(Target& target) {
     EXPECT_EQ(AnswerStatus(refused), 503) << refused;
     ExpectHeld(held, "the first 10");
     CloseAll(held);
-    // The closes reach the server a moment later.
+    // The closes reach the server a moment later; until then it refuses.
     std::string answer;
+    int refusedAgain = 0;
     for (int k = 0; k < 50 && AnswerStatus(answer) != 200; k++) {
         if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         answer = PlayerGet(target.Port(), "/livez");
+        refusedAgain += AnswerStatus(answer) == 503 ? 1 : 0;
     }
     EXPECT_EQ(AnswerBody(answer), "live\n");
-    EXPECT_EQ(Figure(MetricsOf(target.Port()), "shrew_front_refused_total{cap=\"total\"}"), 1);
+    EXPECT_EQ(Figure(MetricsOf(target.Port()), "shrew_front_refused_total{cap=\"total\"}"), 1 + refusedAgain);
 }
 
 // With fewer descriptors than connections the server holds what its limit
@@ -394,7 +397,11 @@ protected:
         getrlimit(RLIMIT_NOFILE, &limit);
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
-        target_.Database = ScratchFolder::Of(std::string("attack-") + GetParam().Name + ".db");
+        // A folder of the case's own, made anew for each run of it.
+        const std::string folder = ScratchFolder::Of(std::string("attack-") + GetParam().Name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        target_.Database = folder + "/scores.db";
     }
     void TearDown() override {
         if (target_.Server.Pid >= 0) {
