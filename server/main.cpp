@@ -47,6 +47,7 @@ const char* const SERVER_HELP =
     "                      empty lines skipped (default: none)\n"
     "  --icon FILE         a PNG of at most 64 KiB shown inline in the web pages' header\n"
     "                      (the game's Files/266/icon.png; default: an emblem drawn in CSS)\n"
+    "  --help              show this help and leave\n"
     "limits, each the most a client gets before its connection is refused or closed:\n"
     "  --max-connections N          connections held at once, in all (default 10000);\n"
     "                               one more is answered 503 and closed\n"
@@ -57,7 +58,7 @@ const char* const SERVER_HELP =
     "                               after that 408)\n"
     "  --trust-proxy ADDR           a proxy in front, by its numeric address (repeat for\n"
     "                               more; default: none)\n"
-    "  --help              show this help and leave\n"
+
     "copy adds the players and runs of one database to another (either engine);\n"
     "backup copies an SQLite database, while servers use it, into a new file.\n"
     "SIGINT or SIGTERM ends the server once the requests under way are answered.\n";

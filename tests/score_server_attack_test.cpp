@@ -4,8 +4,8 @@
 // the attackers, bound before connecting) and checks what must hold: the
 // player is still answered, the server holds no thread for a slow client
 // and spins no core, and a request that never came whole is answered with
-// a refusal and never acted on. Counts and waits are bounded; a case is one
-// entry in ATTACKS.
+// a refusal and never acted on, and a flood from one address waits its
+// turn. Counts and waits are bounded; a case is one entry in ATTACKS.
 #include "scores/score_record.h"
 #include "tests/scratch_folder.h"
 #include "tests/score_server_process.h"
@@ -373,6 +373,41 @@ void SlowAndSilentHeads(Target& target) {
     EXPECT_EQ(AnswerBody(PlayerGet(target.Port(), "/livez")), "live\n");
 }
 
+// 60 new logins from one address at once, each waiting for the password
+// hashing, fill every worker and queue behind them; a request from another
+// address is answered at its turn, not after the flood.
+void AFloodWaitsItsTurn(Target& target) {
+    constexpr int FLOOD = 60;
+    target.Start({"--connections-per-address", "1000"});
+    if (testing::Test::HasFatalFailure()) return;
+    std::vector<int> flood;
+    for (int k = 0; k < FLOOD; k++) {
+        flood.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+        ASSERT_TRUE(SendAll(flood.back(), ClientRequestBytes(LoginPathOf("Flood" + std::to_string(k), "acorn"))));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Answers in the order they end: each reader takes the next place.
+    std::atomic<int> place{0};
+    std::vector<int> places(FLOOD, -1);
+    std::vector<std::string> answers(FLOOD);
+    std::vector<std::thread> readers;
+    for (int k = 0; k < FLOOD; k++) {
+        readers.emplace_back([&, k] {
+            answers[k] = ReadUntilClosed(flood[k], 60000);
+            places[k] = place++;
+        });
+    }
+    const std::string other = PlayerGet(target.Port(), "/livez");
+    const int otherPlace = place;
+    for (std::thread& reader : readers) reader.join();
+    CloseAll(flood);
+    EXPECT_EQ(AnswerBody(other), "live\n");
+    int welcomed = 0;
+    for (const std::string& answer : answers) welcomed += AnswerBody(answer).rfind("Welcome!", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(welcomed, FLOOD);
+    EXPECT_LT(otherPlace, FLOOD / 4) << "flood answers ended before the other address's";
+}
+
 struct Attack {
     const char* Name;
     void (*Run)(Target&);
@@ -387,6 +422,7 @@ const Attack ATTACKS[] = {
     {"RunningOutOfDescriptors", RunningOutOfDescriptors},
     {"BodiesCutShort", BodiesCutShort},
     {"SlowAndSilentHeads", SlowAndSilentHeads},
+    {"AFloodWaitsItsTurn", AFloodWaitsItsTurn},
 };
 
 class ScoreServerAttack : public testing::TestWithParam<Attack> {
