@@ -63,7 +63,10 @@ bool Measure(const char* title, const std::string& database) {
         return false;
     }
     const double loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
-    ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database, "--registrations-per-hour", "1000000"});
+    // Every client of the loader comes from 127.0.0.1.
+    ScoreServerProcess server = StartScoreServer(
+        SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database, "--connections-per-address", "1000",
+                             "--registrations-per-hour", "1000000"});
     if (server.Pid < 0) {
         std::printf("%s: the server did not start: %s\n", title, server.Output.c_str());
         return false;

@@ -9,9 +9,11 @@
 //   and found in the database afterwards;
 // - submissions again while ten more clients register new names, to show
 //   the submissions keep their latency while logins queue for the hashing.
-// With two servers, client k talks to server k mod 2. Prints requests per
-// second with the median, 99th percentile and largest latency of each
-// phase, and the ratios the targets name. Every request is bounded by
+// With two servers, client k talks to server k mod 2. Then, on SQLite, one
+// client's submissions while the server holds 10,000 idle connections from
+// ten other loopback addresses. Prints requests per second with the median,
+// 99th percentile and largest latency of each phase, and the ratios the
+// targets name. Every request is bounded by
 // socket time-outs, every phase by a deadline. The loader shares the cores
 // with the servers and the database.
 #include "bench/load_phases.h"
@@ -20,11 +22,14 @@
 #include "tests/postgres_cluster.h"
 #include "tests/score_server_process.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -62,7 +67,10 @@ SetupFigures Measure(const char* title, const std::string& database, int servers
     SetupFigures figures;
     std::vector<ScoreServerProcess> running;
     for (int k = 0; k < servers; k++) {
-        running.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database, "--registrations-per-hour", "1000000"}));
+        // Every client of the loader comes from 127.0.0.1.
+        running.push_back(StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database,
+                                                                "--connections-per-address", "1000",
+                                                                "--registrations-per-hour", "1000000"}));
         if (running.back().Pid < 0) {
             std::printf("%s: the server did not start: %s\n", title, running.back().Output.c_str());
             for (ScoreServerProcess& server : running) StopScoreServer(server);
@@ -131,6 +139,97 @@ SetupFigures Measure(const char* title, const std::string& database, int servers
     return figures;
 }
 
+// Idle connections the server holds while one client submits, spread over
+// ten loopback addresses; fewer when this process's descriptors are fewer.
+constexpr int BENCH_IDLE_CONNECTIONS = 10000;
+constexpr int BENCH_IDLE_ADDRESSES = 10;
+constexpr int BENCH_IDLE_SUBMISSIONS = 300;
+
+// A connection from 127.0.0.`host` that sends nothing; -1 when none was made.
+int IdleConnection(int host, int port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + static_cast<uint32_t>(host));
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// A line of /proc/PID/status ("Threads", "VmRSS") as it stands there.
+std::string StatusLine(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return line.substr(line.find_first_not_of(" \t", name.size() + 1));
+    return "?";
+}
+
+// One client's submissions alone, then while the server holds idle
+// connections; false when a submission failed.
+bool MeasureBesideIdle(const std::string& database) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const int wanted = static_cast<int>(
+        std::min<rlim_t>(BENCH_IDLE_CONNECTIONS, limit.rlim_cur > 200 ? limit.rlim_cur - 200 : 0));
+    ScoreServerProcess server = StartScoreServer(
+        SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database, "--max-connections",
+                             std::to_string(wanted + 100), "--connections-per-address",
+                             std::to_string(BENCH_IDLE_CONNECTIONS), "--first-byte-wait", "600", "--request-wait", "600"});
+    if (server.Pid < 0) {
+        std::printf("idle connections: the server did not start: %s\n", server.Output.c_str());
+        return false;
+    }
+    // The same client first without them.
+    const std::string name = "Idler";
+    std::vector<ClientWork> work(1);
+    work[0] = {server.Port, {ClientRequestBytes(LoginPathOf(name, "burrow"))}, "Welcome!"};
+    const PhaseFigures login = RunPhase(work);
+    work[0] = {server.Port, {}, "Stored"};
+    for (int k = 0; k < BENCH_IDLE_SUBMISSIONS; k++)
+        work[0].Requests.push_back(ClientRequestBytes(SubmissionPathOf(name, "burrow", RunOf(name, 0, k))));
+    const PhaseFigures alone = RunPhase(work);
+
+    std::vector<int> idle;
+    for (int k = 0; k < wanted; k++) {
+        const int socket = IdleConnection(10 + k % BENCH_IDLE_ADDRESSES, server.Port);
+        if (socket < 0) break;
+        idle.push_back(socket);
+    }
+    work[0] = {server.Port, {}, "Stored"};
+    for (int k = 0; k < BENCH_IDLE_SUBMISSIONS; k++)
+        work[0].Requests.push_back(
+            ClientRequestBytes(SubmissionPathOf(name, "burrow", RunOf(name, 0, BENCH_IDLE_SUBMISSIONS + k))));
+    const PhaseFigures submissions = RunPhase(work);
+    const std::string page = AnswerBody(SendToServer(server.Port, ClientRequestBytes("/metrics")));
+    const size_t at = page.find("\nshrew_front_connections ");
+    const long long held = at == std::string::npos ? -1 : std::atoll(page.c_str() + at + 25) - 1;
+    const std::string threads = StatusLine(server.Pid, "Threads");
+    const std::string memory = StatusLine(server.Pid, "VmRSS");
+    for (const int socket : idle) close(socket);
+    StopScoreServer(server);
+    const bool whole = login.Failures == 0 && alone.Acknowledged == BENCH_IDLE_SUBMISSIONS &&
+                       submissions.Acknowledged == BENCH_IDLE_SUBMISSIONS;
+    std::printf("SQLite, one server holding idle connections: %zu opened, %lld held; the server's threads %s, "
+                "resident memory %s\n",
+                idle.size(), held, threads.c_str(), memory.c_str());
+    Print("one client's submissions, alone", alone);
+    Print("  the same beside them", submissions);
+    if (!whole) std::printf("  FAILED: not every submission beside the idle connections was stored\n");
+    std::fflush(stdout);
+    return whole;
+}
+
 }  // namespace
 
 int main() {
@@ -142,8 +241,8 @@ int main() {
         return 1;
     }
     const SetupFigures sqlite = Measure("SQLite, one server", folder + "/scores.db", 1);
+    bool whole = sqlite.Whole && MeasureBesideIdle(folder + "/idle.db");
     std::filesystem::remove_all(folder);
-    bool whole = sqlite.Whole;
 
     PostgresCluster one;
     PostgresCluster two;

@@ -11,7 +11,6 @@
 #include "server/score_logins.h"
 #include "server/score_notify.h"
 #include "server/score_pages.h"
-#include "server/score_requests.h"
 #include "server/score_service.h"
 #include "server/score_store.h"
 
@@ -22,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,8 +33,7 @@ namespace {
 const char* const SERVER_NAME = "shrew-score-server";
 
 const char* const SERVER_HELP =
-    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE]\n"
-    "                          [--registrations-per-hour N] [--trust-proxy ADDR ...]\n"
+    "usage: shrew-score-server [--listen ADDR:PORT] [--db DB] [--motd FILE] [--icon FILE] [limits]\n"
     "       shrew-score-server copy --from DB --to DB\n"
     "       shrew-score-server backup --db FILE --out FILE\n"
     "The online score service of Ultra Merry Nimble Shrew: logins, submitted runs\n"
@@ -48,13 +47,21 @@ const char* const SERVER_HELP =
     "                      empty lines skipped (default: none)\n"
     "  --icon FILE         a PNG of at most 64 KiB shown inline in the web pages' header\n"
     "                      (the game's Files/266/icon.png; default: an emblem drawn in CSS)\n"
-    "  --registrations-per-hour N\n"
-    "                      new names one client address may register in an hour\n"
-    "                      (default 10)\n"
-    "  --trust-proxy ADDR  a proxy in front of the server (such as nginx) whose\n"
-    "                      X-Forwarded-For names the client; may be given again\n"
-    "                      for each proxy. Without it the header is ignored\n"
     "  --help              show this help and leave\n"
+    "limits, each the most a client gets before its connection is refused or closed:\n"
+    "  --max-connections N          connections held at once, in all (default 10000);\n"
+    "                               one more is answered 503 and closed\n"
+    "  --connections-per-address N  connections held at once from one client address\n"
+    "                               (default 32; a trusted proxy's are not counted)\n"
+    "  --first-byte-wait S          seconds a new connection may stay silent (default 5)\n"
+    "  --request-wait S             seconds for a request's whole head and body (default 10;\n"
+    "                               after that 408)\n"
+    "  --trust-proxy ADDR           a proxy in front (such as nginx), by its numeric address,\n"
+    "                               whose X-Forwarded-For names the client; repeat for\n"
+    "                               more (default: none, and the header is ignored)\n"
+    "  --registrations-per-hour N   new names one client address registers in an hour\n"
+    "                               (default 10)\n"
+
     "copy adds the players and runs of one database to another (either engine);\n"
     "backup copies an SQLite database, while servers use it, into a new file.\n"
     "SIGINT or SIGTERM ends the server once the requests under way are answered.\n";
@@ -68,8 +75,6 @@ struct ServerOptions {
     std::string From;
     std::string To;
     std::string Out;
-    std::string RegistrationsPerHour;
-    std::vector<std::string> TrustedProxies;
 };
 
 // A database as the server names it in its output: a PostgreSQL URI
@@ -96,6 +101,37 @@ int Fail(const std::string& what, int status) {
     return status;
 }
 
+// Whether `option` is one of the limits: the front's or the logins'.
+bool IsLimit(const std::string& option) {
+    return option == "--max-connections" || option == "--connections-per-address" ||
+           option == "--first-byte-wait" || option == "--request-wait" || option == "--trust-proxy" ||
+           option == "--registrations-per-hour";
+}
+
+// A limit from the command line, straight into the front's or the logins'
+// record; "" when its value is good, else why not.
+std::string SetLimit(const std::string& option, const std::string& text) {
+    if (option == "--trust-proxy") return TrustProxy(text);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    const bool number = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos && *end == '\0';
+    if (option == "--registrations-per-hour") {
+        if (!number || value > 1000000 || value != std::floor(value))
+            return option + " takes a whole number from 0 to 1000000, not " + text;
+        Logins.RegistrationsPerHour = static_cast<int64_t>(value);
+        return "";
+    }
+    if (option == "--max-connections" || option == "--connections-per-address") {
+        if (!number || value < 1 || value > 1000000 || value != std::floor(value))
+            return option + " takes a whole number from 1 to 1000000, not " + text;
+        (option == "--max-connections" ? Front.MaxConnections : Front.ConnectionsPerAddress) = static_cast<int>(value);
+        return "";
+    }
+    if (!number || value <= 0 || value > 3600) return option + " takes seconds above 0 and at most 3600, not " + text;
+    (option == "--first-byte-wait" ? Front.FirstByteWait : Front.RequestWait) = value;
+    return "";
+}
+
 // -1 to go on, else the status to leave with.
 int ReadOptions(int argc, char** argv, ServerOptions& options) {
     int first = 1;
@@ -113,10 +149,12 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
             std::fputs(SERVER_HELP, stdout);
             return 0;
         }
-        std::string proxy;
+        if (serving && IsLimit(option)) {
+            if (i + 1 >= argc) return Fail(option + " needs a value (try --help)", 2);
+            if (std::string error = SetLimit(option, argv[++i]); !error.empty()) return Fail(error, 2);
+            continue;
+        }
         std::string* value = option == "--listen" && serving           ? &options.Listen
-                             : option == "--registrations-per-hour" && serving ? &options.RegistrationsPerHour
-                             : option == "--trust-proxy" && serving            ? &proxy
                              : option == "--db" && (serving || backing) ? &options.Database
                              : option == "--motd" && serving           ? &options.MessageFile
                              : option == "--icon" && serving           ? &options.IconFile
@@ -127,20 +165,9 @@ int ReadOptions(int argc, char** argv, ServerOptions& options) {
         if (value == nullptr) return Fail("unknown option " + option + " (try --help)", 2);
         if (i + 1 >= argc) return Fail(option + " needs a value (try --help)", 2);
         *value = argv[++i];
-        if (value == &proxy) {
-            const std::string address = CanonicalAddress(proxy);
-            if (address.empty()) return Fail("--trust-proxy takes a numeric IPv4 or IPv6 address, not " + proxy, 2);
-            options.TrustedProxies.push_back(address);
-        }
     }
-    int64_t perHour = 0;
-    if (!options.RegistrationsPerHour.empty() &&
-        (!ParsePlainInteger(options.RegistrationsPerHour, perHour) || perHour < 0))
-        return Fail("--registrations-per-hour takes a whole number of at least 0", 2);
     if (copying && (options.From.empty() || options.To.empty())) return Fail("copy needs --from and --to", 2);
     if (backing && options.Out.empty()) return Fail("backup needs --out", 2);
-    if (!options.RegistrationsPerHour.empty()) Logins.RegistrationsPerHour = perHour;
-    Front.TrustedProxies = options.TrustedProxies;
     return -1;
 }
 
@@ -198,6 +225,10 @@ int main(int argc, char** argv) {
         if (std::string error = ReadMessageLines(options.MessageFile); !error.empty()) return Fail(error, 1);
     if (!options.IconFile.empty())
         if (std::string error = ReadPagesIcon(options.IconFile); !error.empty()) return Fail(error, 1);
+
+    // A client gone, or an output nobody reads, is not a reason to end.
+    signal(SIGPIPE, SIG_IGN);
+    if (std::string held = HoldDescriptors(); !held.empty()) std::printf("%s: %s\n", SERVER_NAME, held.c_str());
 
     // The signals arrive through a descriptor the front door watches; blocked
     // before any thread starts, so every thread inherits the mask.

@@ -47,6 +47,26 @@ void CountDatabaseError() {
     Metrics.DatabaseErrors++;
 }
 
+void CountFrontConnection(int change) {
+    std::lock_guard<std::mutex> hold(Metrics.Lock);
+    Metrics.FrontConnections += change;
+}
+
+void CountFrontRefused(bool perAddress) {
+    std::lock_guard<std::mutex> hold(Metrics.Lock);
+    Metrics.FrontRefused[perAddress ? 1 : 0]++;
+}
+
+void CountFrontTimedOut() {
+    std::lock_guard<std::mutex> hold(Metrics.Lock);
+    Metrics.FrontTimedOut++;
+}
+
+void CountFrontCutShort() {
+    std::lock_guard<std::mutex> hold(Metrics.Lock);
+    Metrics.FrontCutShort++;
+}
+
 std::string MetricsText(int connections) {
     std::unique_lock<std::mutex> hold(Metrics.Lock);
     const auto requests = Metrics.Requests;
@@ -56,6 +76,10 @@ std::string MetricsText(int connections) {
     const int64_t runs = Metrics.RunsStored;
     const auto logins = Metrics.Logins;
     const int64_t errors = Metrics.DatabaseErrors;
+    const int64_t open = Metrics.FrontConnections;
+    const auto refused = Metrics.FrontRefused;
+    const int64_t timedOut = Metrics.FrontTimedOut;
+    const int64_t cutShort = Metrics.FrontCutShort;
     hold.unlock();
 
     std::string page;
@@ -83,5 +107,15 @@ std::string MetricsText(int connections) {
     page += "shrew_database_errors_total " + std::to_string(errors) + "\n";
     Heading(page, "shrew_database_connections", "gauge", "Connections to the database open now.");
     page += "shrew_database_connections " + std::to_string(connections) + "\n";
+    Heading(page, "shrew_front_connections", "gauge", "Client connections open now.");
+    page += "shrew_front_connections " + std::to_string(open) + "\n";
+    Heading(page, "shrew_front_refused_total", "counter",
+            "Connections refused with 503 over the cap in all or over one address's.");
+    page += "shrew_front_refused_total{cap=\"total\"} " + std::to_string(refused[0]) + "\n";
+    page += "shrew_front_refused_total{cap=\"address\"} " + std::to_string(refused[1]) + "\n";
+    Heading(page, "shrew_front_timed_out_total", "counter", "Requests not whole by their deadline (408).");
+    page += "shrew_front_timed_out_total " + std::to_string(timedOut) + "\n";
+    Heading(page, "shrew_front_cut_short_total", "counter", "Bodies the client ended before their length (400).");
+    page += "shrew_front_cut_short_total " + std::to_string(cutShort) + "\n";
     return page;
 }

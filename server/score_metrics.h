@@ -1,7 +1,8 @@
 // The score server's own figures for an operator, in Prometheus's text
 // format: requests by route and status with a latency histogram, runs
-// stored, logins by result, database errors and open connections. Counted
-// by the service and the store where things happen, read by GET /metrics.
+// stored, logins by result, database errors and open connections, and the
+// front door's connections and refusals. Counted by the front, the service
+// and the store where things happen, read by GET /metrics.
 #pragma once
 
 #include <array>
@@ -28,6 +29,10 @@ struct MetricsState {
     int64_t RunsStored = 0;
     std::array<int64_t, METRICS_LOGIN_RESULTS.size()> Logins{};
     int64_t DatabaseErrors = 0;
+    int64_t FrontConnections = 0;
+    std::array<int64_t, 2> FrontRefused{};  // over the cap in all, over one address's
+    int64_t FrontTimedOut = 0;   // requests not whole by their deadline (408)
+    int64_t FrontCutShort = 0;   // bodies the client ended early (400)
 };
 
 extern MetricsState Metrics;
@@ -36,5 +41,10 @@ void CountRequest(const std::string& route, int status, double seconds);
 void CountLogin(int result);
 void CountRunStored();
 void CountDatabaseError();
+// A connection the front opened (1) or closed (-1).
+void CountFrontConnection(int change);
+void CountFrontRefused(bool perAddress);
+void CountFrontTimedOut();
+void CountFrontCutShort();
 // Every figure as a Prometheus text page; `connections` is the store's now.
 std::string MetricsText(int connections);

@@ -99,7 +99,8 @@ TEST_F(LoginLimitsTest, GuessesFromOneAddressNeverLockOutTheOwner) {
 // (each attempt is counted before its hash), the rest are refused at once,
 // and the player is answered meanwhile.
 TEST_F(LoginLimitsTest, ABurstOfGuessesAtOnceIsCountedBeforeItIsHashed) {
-    Start();
+    // Every guess reaches the check: no cap on the attacker's connections.
+    Start({"--connections-per-address", "1000"});
     EXPECT_EQ(Body(LoginPathOf("Hazel", "acorn"), PLAYER).substr(0, 8), "Welcome!");
     std::vector<int> statuses(120);
     std::vector<std::thread> guessers;

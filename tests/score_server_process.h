@@ -74,18 +74,33 @@ inline int RunToEnd(const std::string& program, const std::vector<std::string>& 
 }
 
 // Runs `program` with `arguments`; its stdout and stderr are read until the
-// "listening on" line or its end. Pid stays -1 when it did not come up.
+// "listening on" line or its end, the lines joined by LF without the last
+// one's. Pid stays -1 when it did not come up.
 inline ScoreServerProcess StartScoreServer(const std::string& program, const std::vector<std::string>& arguments) {
     ScoreServerProcess server;
     pid_t pid = -1;
     const int out = SpawnWithOutput(program, arguments, pid);
     if (out < 0) return server;
-    // Ten seconds for the first line, whole or not.
+    // Ten seconds for each line, whole or not.
+    const std::string marker = "listening on ";
     char c = 0;
     pollfd entry{out, POLLIN, 0};
-    while (poll(&entry, 1, 10000) > 0 && read(out, &c, 1) == 1 && c != '\n') server.Output += c;
+    size_t lineStart = 0;
+    bool lineEnded = false;
+    while (poll(&entry, 1, 10000) > 0 && read(out, &c, 1) == 1) {
+        if (c == '\n') {
+            if (server.Output.find(marker, lineStart) != std::string::npos) break;
+            lineEnded = true;
+            continue;
+        }
+        if (lineEnded) {
+            server.Output += '\n';
+            lineStart = server.Output.size();
+            lineEnded = false;
+        }
+        server.Output += c;
+    }
     close(out);
-    const std::string marker = "listening on ";
     const size_t at = server.Output.find(marker);
     const size_t colon = at == std::string::npos ? at : server.Output.find(':', at + marker.size());
     if (colon == std::string::npos) {

@@ -606,6 +606,12 @@ TEST(ScoreServerCommandLine, FailuresSayWhyInOneLine) {
         {{"backup", "--db", "postgresql:///x", "--out", ScratchFolder::Of("y.db")}, "use pg_dump for PostgreSQL"},
         {{"backup", "--db", ScratchFolder::Of("none.db"), "--out", ScratchFolder::Of("none-copy.db")}, "cannot open"},
         {{"backup", "--listen", "127.0.0.1:0"}, "unknown option --listen"},
+        {{"--max-connections", "0"}, "--max-connections takes a whole number from 1 to 1000000, not 0"},
+        {{"--connections-per-address", "2.5"}, "takes a whole number"},
+        {{"--first-byte-wait", "-1"}, "--first-byte-wait takes seconds above 0"},
+        {{"--request-wait", "soon"}, "--request-wait takes seconds above 0"},
+        {{"--trust-proxy", "proxy.example"}, "--trust-proxy takes a numeric IPv4 or IPv6 address"},
+        {{"backup", "--max-connections", "5"}, "unknown option --max-connections"},
     };
     for (const auto& bad : cases) {
         ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, bad.arguments);

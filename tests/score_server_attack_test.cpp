@@ -1,0 +1,456 @@
+// Attacks on the score server, one table of cases: each starts the real
+// program on SQLite with the limits it needs, attacks it over loopback from
+// addresses of its own (127.0.0.2 for the player, 127.0.0.3 and beyond for
+// the attackers, bound before connecting) and checks what must hold: the
+// player is still answered, the server holds no thread for a slow client
+// and spins no core, and a request that never came whole is answered with
+// a refusal and never acted on, and a flood from one address waits its
+// turn. Counts and waits are bounded; a case is one entry in ATTACKS.
+#include "scores/score_record.h"
+#include "tests/scratch_folder.h"
+#include "tests/score_server_process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+const char* const PLAYER_ADDRESS = "127.0.0.2";
+const char* const ATTACKER_ADDRESS = "127.0.0.3";
+
+using Clock = std::chrono::steady_clock;
+
+// A connection to the server from `from`, blocking; -1 when none was made.
+int ConnectFrom(const char* from, int port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return -1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+bool SendAll(int socket, const std::string& bytes) {
+    return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// What the server sends until it closes, at most `ms` from now; `closed`
+// tells whether it closed (or reset) in that time.
+std::string ReadUntilClosed(int socket, int ms, bool* closed = nullptr) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+    std::string answer;
+    char buffer[4096];
+    bool ended = false;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd entry{socket, POLLIN, 0};
+        if (left <= 0 || poll(&entry, 1, static_cast<int>(left)) <= 0) break;
+        const ssize_t got = recv(socket, buffer, sizeof buffer, 0);
+        if (got > 0) answer.append(buffer, static_cast<size_t>(got));
+        else ended = true;
+    }
+    if (closed != nullptr) *closed = ended;
+    return answer;
+}
+
+// One request from `from`, read until the server closes (ten seconds at most).
+std::string Exchange(const char* from, int port, const std::string& bytes) {
+    const int socket = ConnectFrom(from, port);
+    if (socket < 0) return "";
+    std::string answer = SendAll(socket, bytes) ? ReadUntilClosed(socket, 10000) : "";
+    close(socket);
+    return answer;
+}
+
+// Whether the server has sent something or closed: a held, silent
+// connection has not.
+bool Readable(int socket) {
+    pollfd entry{socket, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0;
+}
+
+void CloseAll(std::vector<int>& sockets) {
+    for (const int socket : sockets) close(socket);
+    sockets.clear();
+}
+
+// A field of /proc/PID/status ("Threads").
+int StatusField(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return std::atoi(line.c_str() + name.size() + 1);
+    return -1;
+}
+
+// The processor time the process has used, user and system, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is field 3,
+    // utime 14 and stime 15.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; k++)
+        if (k >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::string PlayerGet(int port, const std::string& path) {
+    return Exchange(PLAYER_ADDRESS, port, ClientRequestBytes(path));
+}
+
+std::string MetricsOf(int port) { return AnswerBody(PlayerGet(port, "/metrics")); }
+
+// A figure of the metrics page by its name and labels, -1 when missing.
+int64_t Figure(const std::string& metrics, const std::string& name) {
+    const size_t at = metrics.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::atoll(metrics.c_str() + at + name.size() + 2);
+}
+
+// The body of the easy table's file, as the game fetches it.
+std::string EasyTable(int port) { return AnswerBody(PlayerGet(port, "/pointbox/tables/266/0.txt")); }
+
+Scores RunOf(int64_t score) {
+    Scores run;
+    run.Score = score;
+    run.Name = "Player";
+    run.Timestamp = 500;
+    return run;
+}
+
+// The server under attack, on an SQLite file of the case's own.
+struct Target {
+    ScoreServerProcess Server;
+    std::string Database;
+
+    // Starts it with `options` after the listening address and database;
+    // `wrapper` is a program and its arguments that start it.
+    void Start(const std::vector<std::string>& options, const std::vector<std::string>& wrapper = {}) {
+        std::vector<std::string> arguments(wrapper.begin() + (wrapper.empty() ? 0 : 1), wrapper.end());
+        if (!wrapper.empty()) arguments.push_back(SHREW_SCORE_SERVER);
+        for (const char* word : {"--listen", "127.0.0.1:0", "--db"}) arguments.push_back(word);
+        arguments.push_back(Database);
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        Server = StartScoreServer(wrapper.empty() ? SHREW_SCORE_SERVER : wrapper[0], arguments);
+        ASSERT_GT(Server.Pid, 0) << Server.Output;
+    }
+    int Port() const { return Server.Port; }
+};
+
+// A player logs in and submits a run while 300 connections from one address
+// trickle their heads: both answered, the run in the table, the server's
+// threads far fewer than the connections; then every slow one gets 408.
+void SlowConnectionsWhileAPlayerPlays(Target& target) {
+    constexpr int SLOW = 300;
+    target.Start({"--connections-per-address", "1000", "--request-wait", "4"});
+    if (testing::Test::HasFatalFailure()) return;
+    std::vector<int> slow;
+    for (int k = 0; k < SLOW; k++) {
+        const int socket = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+        ASSERT_GE(socket, 0) << k;
+        slow.push_back(socket);
+    }
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+        const std::string head = "GET /pointbox/tables/266/0.txt HTTP/1.0\nX-Slow: ";
+        for (size_t at = 0; trickling; at++) {
+            for (const int socket : slow) SendAll(socket, head.substr(std::min(at, head.size() - 1), 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const std::string login = Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(LoginPathOf("Hazel", "acorn")));
+    const std::string stored =
+        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(4321))));
+    const std::string table = EasyTable(target.Port());
+    const int threads = StatusField(target.Server.Pid, "Threads");
+    const std::string metrics = MetricsOf(target.Port());
+    trickling = false;
+    trickle.join();
+    EXPECT_EQ(AnswerStatus(login), 200) << login;
+    EXPECT_EQ(AnswerBody(login).substr(0, 8), "Welcome!");
+    EXPECT_EQ(AnswerStatus(stored), 200) << stored;
+    EXPECT_EQ(AnswerBody(stored), "Stored\n");
+    EXPECT_EQ(table.substr(0, 11), "4321|Hazel|");
+    EXPECT_GT(threads, 0);
+    EXPECT_LT(threads, SLOW / 4) << "threads while " << SLOW << " connections are open";
+    EXPECT_GT(Figure(metrics, "shrew_front_connections"), SLOW) << "the slow ones and the player's";
+
+    int timedOut = 0;
+    for (const int socket : slow) timedOut += AnswerStatus(ReadUntilClosed(socket, 10000)) == 408 ? 1 : 0;
+    CloseAll(slow);
+    EXPECT_EQ(timedOut, SLOW);
+    EXPECT_EQ(Figure(MetricsOf(target.Port()), "shrew_front_timed_out_total"), SLOW);
+}
+
+// Connections are opened in order and the server takes them in order, so
+// once `last` has its answer every earlier one was held or refused.
+void ExpectHeld(const std::vector<int>& sockets, const char* what) {
+    int answered = 0;
+    for (const int socket : sockets) answered += Readable(socket) ? 1 : 0;
+    EXPECT_EQ(answered, 0) << what << ": none refused or closed";
+}
+
+// The 33rd connection from one address is refused with 503 at once while
+// another address is served; a trusted proxy's connections are not capped.
+void OneAddressIsCapped(Target& target) {
+    target.Start({"--trust-proxy", "::ffff:127.0.0.4", "--trust-proxy", "::1", "--first-byte-wait", "60"});
+    if (testing::Test::HasFatalFailure()) return;
+    std::vector<int> proxy, attacker;
+    for (int k = 0; k < 40; k++) proxy.push_back(ConnectFrom("127.0.0.4", target.Port()));
+    for (int k = 0; k < 32; k++) attacker.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+    const int over = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+    bool closed = false;
+    const std::string refused = ReadUntilClosed(over, 10000, &closed);
+    close(over);
+    EXPECT_EQ(AnswerStatus(refused), 503) << refused;
+    EXPECT_NE(refused.find("\r\nRetry-After: "), std::string::npos) << refused;
+    EXPECT_TRUE(closed);
+    ExpectHeld(proxy, "the proxy's 40");
+    ExpectHeld(attacker, "the attacker's first 32");
+    EXPECT_EQ(AnswerBody(PlayerGet(target.Port(), "/livez")), "live\n") << "another address";
+    // The proxy's last connection is still served.
+    ASSERT_TRUE(SendAll(proxy.back(), ClientRequestBytes("/livez")));
+    EXPECT_EQ(AnswerBody(ReadUntilClosed(proxy.back(), 10000)), "live\n");
+    const std::string metrics = MetricsOf(target.Port());
+    EXPECT_EQ(Figure(metrics, "shrew_front_refused_total{cap=\"address\"}"), 1) << metrics;
+    EXPECT_EQ(Figure(metrics, "shrew_front_refused_total{cap=\"total\"}"), 0) << metrics;
+    CloseAll(proxy);
+    CloseAll(attacker);
+}
+
+// One connection over --max-connections is refused with 503, whatever its
+// address; once the others close, requests are answered again.
+void TheCapInAll(Target& target) {
+    target.Start({"--max-connections", "10", "--first-byte-wait", "60"});
+    if (testing::Test::HasFatalFailure()) return;
+    std::vector<int> held;
+    for (int k = 0; k < 10; k++) held.push_back(ConnectFrom(k % 2 == 0 ? ATTACKER_ADDRESS : "127.0.0.4", target.Port()));
+    const std::string refused = PlayerGet(target.Port(), "/livez");
+    EXPECT_EQ(AnswerStatus(refused), 503) << refused;
+    ExpectHeld(held, "the first 10");
+    CloseAll(held);
+    // The closes reach the server a moment later; until then it refuses.
+    std::string answer;
+    int refusedAgain = 0;
+    for (int k = 0; k < 50 && AnswerStatus(answer) != 200; k++) {
+        if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answer = PlayerGet(target.Port(), "/livez");
+        refusedAgain += AnswerStatus(answer) == 503 ? 1 : 0;
+    }
+    EXPECT_EQ(AnswerBody(answer), "live\n");
+    EXPECT_EQ(Figure(MetricsOf(target.Port()), "shrew_front_refused_total{cap=\"total\"}"), 1 + refusedAgain);
+}
+
+// With fewer descriptors than connections the server holds what its limit
+// allows and refuses the rest. The front keeps its connections under the
+// limit, so the test lowers the limit under the running server to make
+// accepting fail for want of descriptors: the server must not spin on the
+// connections waiting, and answers again once descriptors are free.
+void RunningOutOfDescriptors(Target& target) {
+    if (access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "util-linux's prlimit is needed to start the server";
+    target.Start({"--max-connections", "1000", "--connections-per-address", "1000", "--first-byte-wait", "60",
+                  "--request-wait", "60"},
+                 {"/usr/bin/prlimit", "--nofile=64:64", "--"});
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_NE(target.Server.Output.find("the descriptor limit of 64 holds 32 connections"), std::string::npos)
+        << target.Server.Output;
+    std::vector<int> idle;
+    for (int k = 0; k < 100; k++) idle.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+    // Taken in order: once the last has its answer, every one before it was
+    // held or refused.
+    int refused = AnswerStatus(ReadUntilClosed(idle.back(), 10000)) == 503 ? 1 : 0;
+    for (size_t k = 0; k + 1 < idle.size(); k++)
+        if (Readable(idle[k])) refused += AnswerStatus(ReadUntilClosed(idle[k], 1000)) == 503 ? 1 : 0;
+    // Accepting now fails: the connections below wait in the listening queue.
+    rlimit lowered{16, 64};
+    ASSERT_EQ(prlimit(target.Server.Pid, RLIMIT_NOFILE, &lowered, nullptr), 0) << std::strerror(errno);
+    for (int k = 0; k < 50; k++) idle.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+    const double before = CpuSeconds(target.Server.Pid);
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double used = CpuSeconds(target.Server.Pid) - before;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(used, wall / 4) << "processor seconds used over " << wall << " s with accepting failing";
+
+    rlimit restored{64, 64};
+    ASSERT_EQ(prlimit(target.Server.Pid, RLIMIT_NOFILE, &restored, nullptr), 0) << std::strerror(errno);
+    CloseAll(idle);
+    std::string answer;
+    for (int k = 0; k < 50 && AnswerStatus(answer) != 200; k++) {
+        if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        answer = PlayerGet(target.Port(), "/livez");
+    }
+    EXPECT_EQ(AnswerBody(answer), "live\n");
+    EXPECT_EQ(refused, 100 - 32) << "held as many as the descriptors allow";
+}
+
+// The head of a submission carrying `more` header lines.
+std::string SubmissionHead(int64_t score, const std::string& more) {
+    const std::string path = SubmissionPathOf("Hazel", "acorn", RunOf(score));
+    return "GET /" + path + " HTTP/1.0\nHost: 127.0.0.1\n" + more + "\n";
+}
+
+// A submission whose body falls short of its Content-Length is refused,
+// 400 when the client half-closes and 408 when it holds on, and stores
+// nothing; a body too long or in a transfer coding the front does not
+// read is refused at once; the whole request is answered and stored.
+void BodiesCutShort(Target& target) {
+    target.Start({"--request-wait", "1"});
+    if (testing::Test::HasFatalFailure()) return;
+    const int halfClosed = ConnectFrom(PLAYER_ADDRESS, target.Port());
+    ASSERT_TRUE(SendAll(halfClosed, SubmissionHead(11, "Content-Length: 100\n") + std::string(10, 'x')));
+    shutdown(halfClosed, SHUT_WR);
+    const std::string cut = ReadUntilClosed(halfClosed, 10000);
+    close(halfClosed);
+    EXPECT_EQ(AnswerStatus(cut), 400) << cut;
+
+    const int holding = ConnectFrom(PLAYER_ADDRESS, target.Port());
+    ASSERT_TRUE(SendAll(holding, SubmissionHead(12, "Content-Length: 100\n") + std::string(10, 'x')));
+    const std::string late = ReadUntilClosed(holding, 10000);
+    close(holding);
+    EXPECT_EQ(AnswerStatus(late), 408) << late;
+
+    const struct {
+        const char* header;
+        int status;
+    } refusals[] = {
+        {"Content-Length: 70000\n", 413},
+        {"Transfer-Encoding: chunked\n", 501},
+        {"Content-Length: 1x\n", 400},
+        {"Content-Length: 5\nContent-Length: 6\n", 400},
+    };
+    for (const auto& refusal : refusals) {
+        const std::string answer = Exchange(PLAYER_ADDRESS, target.Port(), SubmissionHead(13, refusal.header));
+        EXPECT_EQ(AnswerStatus(answer), refusal.status) << refusal.header << answer;
+    }
+    EXPECT_NE(EasyTable(target.Port()).find("<HEAD>"), std::string::npos) << "no run stored";
+    const std::string metrics = MetricsOf(target.Port());
+    EXPECT_EQ(Figure(metrics, "shrew_front_cut_short_total"), 1) << metrics;
+    EXPECT_EQ(Figure(metrics, "shrew_front_timed_out_total"), 1) << metrics;
+
+    const std::string whole =
+        Exchange(PLAYER_ADDRESS, target.Port(), SubmissionHead(14, "Content-Length: 100\n") + std::string(100, 'x'));
+    EXPECT_EQ(AnswerBody(whole), "Stored\n") << whole;
+    EXPECT_EQ(EasyTable(target.Port()).substr(0, 9), "14|Hazel|");
+}
+
+// A head not whole by the deadline gets 408; a connection that sends
+// nothing is closed after the first byte's wait, with no answer.
+void SlowAndSilentHeads(Target& target) {
+    target.Start({"--first-byte-wait", "1", "--request-wait", "2"});
+    if (testing::Test::HasFatalFailure()) return;
+    const int slow = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+    const int silent = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+    ASSERT_TRUE(SendAll(slow, "GET /livez HTTP/1.0\nHost: 127.0.0.1\n"));
+    bool closed = false;
+    const std::string nothing = ReadUntilClosed(silent, 10000, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(nothing, "");
+    const std::string late = ReadUntilClosed(slow, 10000);
+    EXPECT_EQ(AnswerStatus(late), 408) << late;
+    close(slow);
+    close(silent);
+    EXPECT_EQ(AnswerBody(PlayerGet(target.Port(), "/livez")), "live\n");
+}
+
+// 60 new logins from one address at once, each waiting for the password
+// hashing, fill every worker and queue behind them; a request from another
+// address is answered at its turn, not after the flood.
+void AFloodWaitsItsTurn(Target& target) {
+    constexpr int FLOOD = 60;
+    target.Start({"--connections-per-address", "1000", "--registrations-per-hour", "1000"});
+    if (testing::Test::HasFatalFailure()) return;
+    std::vector<int> flood;
+    for (int k = 0; k < FLOOD; k++) {
+        flood.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+        ASSERT_TRUE(SendAll(flood.back(), ClientRequestBytes(LoginPathOf("Flood" + std::to_string(k), "acorn"))));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Answers in the order they end: each reader takes the next place.
+    std::atomic<int> place{0};
+    std::vector<int> places(FLOOD, -1);
+    std::vector<std::string> answers(FLOOD);
+    std::vector<std::thread> readers;
+    for (int k = 0; k < FLOOD; k++) {
+        readers.emplace_back([&, k] {
+            answers[k] = ReadUntilClosed(flood[k], 60000);
+            places[k] = place++;
+        });
+    }
+    const std::string other = PlayerGet(target.Port(), "/livez");
+    const int otherPlace = place;
+    for (std::thread& reader : readers) reader.join();
+    CloseAll(flood);
+    EXPECT_EQ(AnswerBody(other), "live\n");
+    int welcomed = 0;
+    for (const std::string& answer : answers) welcomed += AnswerBody(answer).rfind("Welcome!", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(welcomed, FLOOD);
+    EXPECT_LT(otherPlace, FLOOD / 4) << "flood answers ended before the other address's";
+}
+
+struct Attack {
+    const char* Name;
+    void (*Run)(Target&);
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.Name; }
+
+const Attack ATTACKS[] = {
+    {"SlowConnectionsWhileAPlayerPlays", SlowConnectionsWhileAPlayerPlays},
+    {"OneAddressIsCapped", OneAddressIsCapped},
+    {"TheCapInAll", TheCapInAll},
+    {"RunningOutOfDescriptors", RunningOutOfDescriptors},
+    {"BodiesCutShort", BodiesCutShort},
+    {"SlowAndSilentHeads", SlowAndSilentHeads},
+    {"AFloodWaitsItsTurn", AFloodWaitsItsTurn},
+};
+
+class ScoreServerAttack : public testing::TestWithParam<Attack> {
+protected:
+    void SetUp() override {
+        // Hundreds of sockets at once.
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        // A folder of the case's own, made anew for each run of it.
+        const std::string folder = ScratchFolder::Of(std::string("attack-") + GetParam().Name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        target_.Database = folder + "/scores.db";
+    }
+    void TearDown() override {
+        if (target_.Server.Pid >= 0) {
+            EXPECT_EQ(StopScoreServer(target_.Server), 0) << "SIGTERM ends it with status 0";
+        }
+    }
+
+    Target target_;
+};
+
+TEST_P(ScoreServerAttack, Holds) { GetParam().Run(target_); }
+
+INSTANTIATE_TEST_SUITE_P(Attacks, ScoreServerAttack, testing::ValuesIn(ATTACKS),
+                         [](const testing::TestParamInfo<Attack>& attack) { return std::string(attack.param.Name); });
+
+}  // namespace
