@@ -4,16 +4,23 @@
 // the attackers, bound before connecting) and checks what must hold: the
 // player is still answered, the server holds no thread for a slow client
 // and spins no core, and a request that never came whole is answered with
-// a refusal and never acted on, and a flood from one address waits its
-// turn. Counts and waits are bounded; a case is one entry in ATTACKS.
+// a refusal and never acted on, a flood from one address waits its turn,
+// guesses at a password hold back the guesser and never the owner, names
+// the game would misread are refused, and the limits' counts stay bounded.
+// Counts and waits are bounded; a case is one entry in ATTACKS.
 #include "scores/score_record.h"
+#include "server/score_logins.h"
+#include "server/score_requests.h"
+#include "server/score_store.h"
 #include "tests/scratch_folder.h"
 #include "tests/score_server_process.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -408,6 +415,153 @@ void AFloodWaitsItsTurn(Target& target) {
     EXPECT_LT(otherPlace, FLOOD / 4) << "flood answers ended before the other address's";
 }
 
+// Helpers of the login cases: a login or submission's answer from an address.
+std::string LoginFrom(const Target& target, const char* from, const std::string& name, const std::string& password,
+                      const std::string& headers = "") {
+    std::string bytes = ClientRequestBytes(LoginPathOf(name, password));
+    bytes.insert(bytes.find('\n') + 1, headers);
+    return Exchange(from, target.Port(), bytes);
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Guesses at a player's password from one address hold back that address,
+// for that name; the owner, elsewhere, logs in and submits as always, and a
+// name the attacker tried cheaply can still be registered by someone else.
+// Past the name's ceiling an address that guessed it waits, the owner's not.
+void GuessesNeverLockOutTheOwner(Target& target) {
+    target.Start({});
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 8), "Welcome!");
+    for (int k = 0; k < 5; k++)
+        EXPECT_EQ(AnswerStatus(LoginFrom(target, ATTACKER_ADDRESS, "Hazel", "guess" + std::to_string(k))), 403);
+    const std::string refused = LoginFrom(target, ATTACKER_ADDRESS, "Hazel", "acorn");
+    EXPECT_EQ(AnswerStatus(refused), 429) << "even the right password, from the guessing address";
+    EXPECT_NE(refused.find("Retry-After: "), std::string::npos);
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 16), "Password Correct");
+    const std::string stored =
+        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(700))));
+    EXPECT_EQ(AnswerBody(stored), "Stored\n");
+
+    for (int k = 0; k < 5; k++) EXPECT_EQ(AnswerStatus(LoginFrom(target, ATTACKER_ADDRESS, "Newcomer", "abc")), 403);
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Newcomer", "abcd")).substr(0, 8), "Welcome!")
+        << "cheap failures on a free name keep no one from registering it";
+
+    ASSERT_EQ(OpenScoreStore(target.Database), "");
+    const int64_t bucket = NowMs() / LOGIN_FAILURE_BUCKET_MS;
+    const int64_t expires = (bucket + LOGIN_FAILURE_BUCKETS) * LOGIN_FAILURE_BUCKET_MS;
+    for (int k = 0; k < LOGIN_FAILURES_PER_NAME; k++)
+        ASSERT_EQ(AddLimitHits({"name|Hazel"}, bucket, expires, 1), STORE_DONE);
+    ASSERT_EQ(AddLimitHits({"pair|127.0.0.4|Hazel"}, bucket, expires, 1), STORE_DONE);
+    CloseScoreStore();
+    EXPECT_EQ(AnswerStatus(LoginFrom(target, "127.0.0.4", "Hazel", "acorn")), 429);
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 16), "Password Correct");
+}
+
+// 120 wrong passwords at once from one address: at most five are hashed
+// (each attempt is counted before its hash), the rest are refused at once,
+// and the player is answered meanwhile.
+void ABurstOfGuessesIsCountedBeforeItIsHashed(Target& target) {
+    // Every guess reaches the check: no cap on the attacker's connections.
+    target.Start({"--connections-per-address", "1000"});
+    if (testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 8), "Welcome!");
+    std::vector<int> statuses(120);
+    std::vector<std::thread> guessers;
+    for (size_t k = 0; k < statuses.size(); k++)
+        guessers.emplace_back([&, k] {
+            statuses[k] = AnswerStatus(LoginFrom(target, ATTACKER_ADDRESS, "Hazel", "guess" + std::to_string(k)));
+        });
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 16), "Password Correct");
+    for (std::thread& guesser : guessers) guesser.join();
+    int hashed = 0;
+    for (const int status : statuses) {
+        EXPECT_TRUE(status == 403 || status == 429) << status;
+        hashed += status == 403 ? 1 : 0;
+    }
+    EXPECT_LE(hashed, LOGIN_FAILURES_PER_PAIR);
+}
+
+// A new name the game would show otherwise, or read as no table at all, is
+// refused at registration; a name stored before the rule keeps working.
+void NamesTheGameWouldMisread(Target& target) {
+    target.Start({"--registrations-per-hour", "100"});
+    if (testing::Test::HasFatalFailure()) return;
+    for (const std::string name : {"<head>", "<HEAD>x", "honest ", " honest", "a>b!", "ab", "semi;colon", "x/y"}) {
+        const std::string answer = AnswerBody(LoginFrom(target, PLAYER_ADDRESS, name, "abcd"));
+        EXPECT_EQ(answer.rfind("WRONG PASSWORD: this name cannot be registered: ", 0), 0u) << name << ": " << answer;
+    }
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "honest", "abcd")).substr(0, 8), "Welcome!");
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Zo\xEB Q.", "abcd")).substr(0, 8), "Welcome!")
+        << "Latin-1 letters and inner spaces are the game's own";
+
+    ASSERT_GE(sodium_init(), 0);
+    std::array<char, crypto_pwhash_STRBYTES> hash{};
+    ASSERT_EQ(crypto_pwhash_str(hash.data(), "abcd", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    ASSERT_EQ(OpenScoreStore(target.Database), "");
+    ASSERT_EQ(AddPlayer("<old>", hash.data(), 1), STORE_DONE);
+    CloseScoreStore();
+    EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "<old>", "abcd")).substr(0, 16), "Password Correct");
+}
+
+// Registrations are counted per client address: the connection's, or the
+// one a trusted proxy names in X-Forwarded-For. The header of a connection
+// from anywhere else is ignored.
+void RegistrationsPerAddressBehindATrustedProxy(Target& target) {
+    target.Start({"--registrations-per-hour", "2", "--trust-proxy", PLAYER_ADDRESS});
+    if (testing::Test::HasFatalFailure()) return;
+    auto registerAs = [&](const std::string& name, const char* from, const std::string& forwarded) {
+        return LoginFrom(target, from, name, "abcd", forwarded.empty() ? "" : "X-Forwarded-For: " + forwarded + "\n");
+    };
+    // Untrusted: each forged header is ignored, the address is counted.
+    EXPECT_EQ(AnswerStatus(registerAs("Forger1", ATTACKER_ADDRESS, "10.0.0.1")), 200);
+    EXPECT_EQ(AnswerStatus(registerAs("Forger2", ATTACKER_ADDRESS, "10.0.0.2")), 200);
+    const std::string refused = registerAs("Forger3", ATTACKER_ADDRESS, "10.0.0.3");
+    EXPECT_EQ(AnswerStatus(refused), 429);
+    EXPECT_NE(AnswerBody(refused).find("too many new names from this address"), std::string::npos) << refused;
+    // Through the proxy: each client its own count; in a chain the
+    // rightmost address the proxy did not add itself is the client.
+    EXPECT_EQ(AnswerStatus(registerAs("Proxied1", PLAYER_ADDRESS, "10.0.0.1")), 200);
+    EXPECT_EQ(AnswerStatus(registerAs("Proxied2", PLAYER_ADDRESS, "10.0.0.9, 10.0.0.1")), 200);
+    EXPECT_EQ(AnswerStatus(registerAs("Proxied3", PLAYER_ADDRESS, "10.0.0.1")), 429);
+    EXPECT_EQ(AnswerStatus(registerAs("Proxied4", PLAYER_ADDRESS, "10.0.0.5")), 200);
+    EXPECT_EQ(AnswerStatus(registerAs("Proxied5", PLAYER_ADDRESS, "10.0.0.1, 127.0.0.2")), 429)
+        << "the proxy's own hop is skipped";
+}
+
+// 100,000 cheap failures (made-up names, short passwords), half from one
+// address and half from a thousand, checked against the store itself: the
+// counts it keeps stay a few buckets an address, each check reads a handful
+// of rows, and another client is answered as always.
+void ACheapFloodKeepsTheCountsBounded(Target& target) {
+    ASSERT_GE(sodium_init(), 0);
+    StartLogins();
+    ASSERT_EQ(OpenScoreStore(target.Database), "");
+    const int64_t nowMs = NowMs();
+    int wrong = 0;
+    int limited = 0;
+    for (int k = 0; k < 100000; k++) {
+        const std::string address =
+            k < 50000 ? ATTACKER_ADDRESS : "10.0." + std::to_string(k % 1000 / 250) + "." + std::to_string(k % 250);
+        const LoginResult result = CheckLogin({"ghost" + std::to_string(k), "abc"}, address, nowMs + k / 100).Result;
+        wrong += result == LOGIN_WRONG ? 1 : 0;
+        limited += result == LOGIN_ADDRESS_LIMITED ? 1 : 0;
+    }
+    EXPECT_EQ(wrong + limited, 100000);
+    EXPECT_LE(wrong, 1001 * LOGIN_FAILURES_PER_ADDRESS) << "each address fails a few times, then waits";
+    int64_t buckets = 0;
+    ASSERT_EQ(CountLimitBuckets(buckets), STORE_DONE);
+    EXPECT_LE(buckets, 1001 * LOGIN_FAILURE_BUCKETS) << "a few buckets an address, however many failures";
+    EXPECT_EQ(CheckLogin({"Hazel", "acorn"}, PLAYER_ADDRESS, nowMs + 1000).Result, LOGIN_REGISTERED);
+    EXPECT_EQ(CheckLogin({"Hazel", "acorn"}, PLAYER_ADDRESS, nowMs + 1000).Result, LOGIN_KNOWN);
+    CloseScoreStore();
+}
+
 struct Attack {
     const char* Name;
     void (*Run)(Target&);
@@ -423,6 +577,11 @@ const Attack ATTACKS[] = {
     {"BodiesCutShort", BodiesCutShort},
     {"SlowAndSilentHeads", SlowAndSilentHeads},
     {"AFloodWaitsItsTurn", AFloodWaitsItsTurn},
+    {"GuessesNeverLockOutTheOwner", GuessesNeverLockOutTheOwner},
+    {"ABurstOfGuessesIsCountedBeforeItIsHashed", ABurstOfGuessesIsCountedBeforeItIsHashed},
+    {"NamesTheGameWouldMisread", NamesTheGameWouldMisread},
+    {"RegistrationsPerAddressBehindATrustedProxy", RegistrationsPerAddressBehindATrustedProxy},
+    {"ACheapFloodKeepsTheCountsBounded", ACheapFloodKeepsTheCountsBounded},
 };
 
 class ScoreServerAttack : public testing::TestWithParam<Attack> {
@@ -452,5 +611,27 @@ TEST_P(ScoreServerAttack, Holds) { GetParam().Run(target_); }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, ScoreServerAttack, testing::ValuesIn(ATTACKS),
                          [](const testing::TestParamInfo<Attack>& attack) { return std::string(attack.param.Name); });
+
+// The client's address behind proxies, case by case.
+TEST(ForwardedClient, IsTheRightmostHopNoTrustedProxyAdded) {
+    const std::vector<std::string> trusted = {"127.0.0.2", "10.1.1.1"};
+    const struct {
+        const char* peer;
+        const char* forwarded;
+        const char* client;
+    } cases[] = {
+        {"127.0.0.3", "10.0.0.1", "127.0.0.3"},           // not a proxy: the header is ignored
+        {"127.0.0.2", "", "127.0.0.2"},                   // a proxy that names no one
+        {"127.0.0.2", "10.0.0.1", "10.0.0.1"},
+        {"127.0.0.2", "6.6.6.6, 10.0.0.1", "10.0.0.1"},   // what the client wrote itself counts for nothing
+        {"127.0.0.2", "10.0.0.1, 10.1.1.1", "10.0.0.1"},  // through two proxies
+        {"127.0.0.2", "10.1.1.1", "10.1.1.1"},            // proxies all the way: the first
+        {"127.0.0.2", "10.0.0.1, junk", "127.0.0.2"},     // a hop that is no address: the last good one
+        {"::ffff:127.0.0.2", " 2001:db8::1 ", "2001:db8::1"},
+        {"::ffff:127.0.0.3", "", "127.0.0.3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ForwardedClient(c.peer, c.forwarded, trusted), c.client) << c.peer << " / " << c.forwarded;
+}
 
 }  // namespace
