@@ -2,7 +2,9 @@
 // 127.0.0.2 logs in and submits runs, one request after another, while an
 // attacker bound to 127.0.0.3 runs one of three attacks, each against a
 // fresh server on a fresh SQLite database with the default limits:
-// - 500 slow connections, each sending its request head a byte a second;
+// - 500 slow connections, each sending its request head a byte a second
+//   (once under the default cap of 32 connections an address, once with
+//   the cap lifted so that the server holds all 500);
 // - a flood of cheap failed logins (made-up names, three-letter passwords)
 //   from 16 threads as fast as the server answers;
 // - 120 concurrent logins with wrong passwords for the player's own name.
@@ -160,9 +162,13 @@ void Flood(int threads, int port, const std::atomic<bool>& stop, Yield& yield, P
 
 // One phase: a fresh server, the player registered, then the player's
 // requests beside `attack` (none when empty) for the phase's length.
-bool Measure(const char* title, const std::function<void(int, const std::atomic<bool>&, Yield&)>& attack) {
-    const std::string database = ScratchFolder::Of(std::string(title).substr(0, 4) + std::to_string(std::rand()) + ".db");
-    ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, {"--listen", "127.0.0.1:0", "--db", database});
+bool Measure(const char* title, const std::function<void(int, const std::atomic<bool>&, Yield&)>& attack,
+             const std::vector<std::string>& options = {}) {
+    static int phase = 0;
+    const std::string database = ScratchFolder::Of("attack" + std::to_string(++phase) + ".db");
+    std::vector<std::string> arguments = {"--listen", "127.0.0.1:0", "--db", database};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ScoreServerProcess server = StartScoreServer(SHREW_SCORE_SERVER, arguments);
     if (server.Pid < 0) {
         std::printf("  %s: the server did not start: %s\n", title, server.Output.c_str());
         return false;
@@ -209,6 +215,8 @@ int main() {
                 PLAYER, ATTACKER);
     bool kept = Measure("no attack", nullptr);
     kept = Measure("500 slow connections", SlowConnections) && kept;
+    // The same with every slow connection held, to show what each costs.
+    kept = Measure("500 slow connections, all held", SlowConnections, {"--connections-per-address", "1000"}) && kept;
     kept = Measure("cheap failed logins, 16 threads",
                    [](int port, const std::atomic<bool>& stop, Yield& yield) {
                        Flood(FLOOD_THREADS, port, stop, yield, [](int t, int k) {
