@@ -10,6 +10,7 @@
 #include "server/score_front.h"
 
 #include "server/score_metrics.h"
+#include "server/score_requests.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -532,15 +533,8 @@ std::string HoldDescriptors() {
 }
 
 std::string TrustProxy(const std::string& address) {
-    sockaddr_storage parsed{};
-    auto* four = reinterpret_cast<sockaddr_in*>(&parsed);
-    auto* six = reinterpret_cast<sockaddr_in6*>(&parsed);
-    if (inet_pton(AF_INET, address.c_str(), &four->sin_addr) == 1) parsed.ss_family = AF_INET;
-    else if (inet_pton(AF_INET6, address.c_str(), &six->sin6_addr) == 1) parsed.ss_family = AF_INET6;
-    else return "--trust-proxy takes a numeric IPv4 or IPv6 address, not " + address;
-    std::string shown;
-    int port = 0;
-    ShownAddress(parsed, shown, port);
+    const std::string shown = CanonicalAddress(address);
+    if (shown.empty()) return "--trust-proxy takes a numeric IPv4 or IPv6 address, not " + address;
     Front.TrustedProxies.push_back(shown);
     return "";
 }
