@@ -240,18 +240,34 @@ int BodyLengthOf(const std::string& head, size_t& length, std::string& reason) {
     return 0;
 }
 
-// Puts a whole request in its address's line for the workers.
+// Whose turn a request waits for: its client's address, which for a trusted
+// proxy's connection is the one its X-Forwarded-For names, so that a flood
+// through the proxy from one client waits as a flood from it directly would.
+std::string TurnOf(const FrontConnection& connection) {
+    if (std::find(Front.TrustedProxies.begin(), Front.TrustedProxies.end(), connection.Address) ==
+        Front.TrustedProxies.end())
+        return connection.Address;
+    std::string forwarded;
+    std::string value;
+    for (size_t start = connection.Head.find("\r\n") + 2, end = 0;
+         (end = connection.Head.find("\r\n", start)) != std::string::npos && end > start; start = end + 2)
+        if (IsHeader(connection.Head.substr(start, end - start), "X-Forwarded-For", value))
+            forwarded += (forwarded.empty() ? "" : ",") + value;
+    return ForwardedClient(connection.Address, forwarded, Front.TrustedProxies);
+}
+
+// Puts a whole request in its client's line for the workers.
 void HandOver(uint64_t id, FrontConnection& connection) {
     Unwatch(connection.Socket);
-    FrontRequest request{id, connection.Socket, connection.Address, connection.Port,
+    FrontRequest request{id, connection.Socket, connection.Address, TurnOf(connection), connection.Port,
                          connection.Head + connection.Bytes.substr(connection.HeadEnd, connection.BodyLength)};
     connection.Stage = FRONT_ANSWERING;
     connection.Bytes = std::string();
     connection.Head = std::string();
     {
         std::lock_guard<std::mutex> hold(Front.Lock);
-        std::deque<FrontRequest>& line = Front.Waiting[request.Address];
-        if (line.empty()) Front.Turns.push_back(request.Address);
+        std::deque<FrontRequest>& line = Front.Waiting[request.Turn];
+        if (line.empty()) Front.Turns.push_back(request.Turn);
         line.push_back(std::move(request));
     }
     Front.Ready.notify_one();

@@ -78,6 +78,7 @@ struct FrontRequest {
     uint64_t Id = 0;
     int Socket = -1;
     std::string Address;
+    std::string Turn;  // whose turn it waits for: the client behind a trusted proxy
     int Port = 0;
     std::string Bytes;  // the mended head, then the body
 };
@@ -114,7 +115,7 @@ struct FrontState {
     // Shared with the workers, under Lock.
     std::mutex Lock;
     std::condition_variable Ready;
-    std::map<std::string, std::deque<FrontRequest>> Waiting;  // by address
+    std::map<std::string, std::deque<FrontRequest>> Waiting;  // by Turn
     std::deque<std::string> Turns;  // addresses with requests waiting, in turn
     std::vector<uint64_t> Answered;  // connections handed back to the loop
     bool WorkersEnd = false;

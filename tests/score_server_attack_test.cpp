@@ -382,37 +382,51 @@ void SlowAndSilentHeads(Target& target) {
 
 // 60 new logins from one address at once, each waiting for the password
 // hashing, fill every worker and queue behind them; a request from another
-// address is answered at its turn, not after the flood.
+// address is answered at its turn, not after the flood. The same through a
+// trusted proxy, where the turns go by the clients it names.
 void AFloodWaitsItsTurn(Target& target) {
     constexpr int FLOOD = 60;
-    target.Start({"--connections-per-address", "1000", "--registrations-per-hour", "1000"});
+    const char* const PROXY = "127.0.0.4";
+    target.Start({"--connections-per-address", "1000", "--registrations-per-hour", "1000", "--trust-proxy", PROXY});
     if (testing::Test::HasFatalFailure()) return;
-    std::vector<int> flood;
-    for (int k = 0; k < FLOOD; k++) {
-        flood.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
-        ASSERT_TRUE(SendAll(flood.back(), ClientRequestBytes(LoginPathOf("Flood" + std::to_string(k), "acorn"))));
+    const struct {
+        const char* floodFrom;
+        const char* otherFrom;
+        std::string floodHeader;
+        std::string otherHeader;
+    } passes[] = {{ATTACKER_ADDRESS, PLAYER_ADDRESS, "", ""},
+                  {PROXY, PROXY, "X-Forwarded-For: 10.0.0.1\n", "X-Forwarded-For: 10.0.0.2\n"}};
+    for (const auto& pass : passes) {
+        const std::string tag = pass.floodHeader.empty() ? "direct" : "through the proxy";
+        std::vector<int> flood;
+        for (int k = 0; k < FLOOD; k++) {
+            std::string bytes = ClientRequestBytes(LoginPathOf("Flood" + std::to_string(k) + pass.floodFrom, "acorn"));
+            flood.push_back(ConnectFrom(pass.floodFrom, target.Port()));
+            ASSERT_TRUE(SendAll(flood.back(), bytes.insert(bytes.find('\n') + 1, pass.floodHeader)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Answers in the order they end: each reader takes the next place.
+        std::atomic<int> place{0};
+        std::vector<std::string> answers(FLOOD);
+        std::vector<std::thread> readers;
+        for (int k = 0; k < FLOOD; k++) {
+            readers.emplace_back([&, k] {
+                answers[k] = ReadUntilClosed(flood[k], 60000);
+                place++;
+            });
+        }
+        std::string bytes = ClientRequestBytes("/livez");
+        const std::string other =
+            Exchange(pass.otherFrom, target.Port(), bytes.insert(bytes.find('\n') + 1, pass.otherHeader));
+        const int otherPlace = place;
+        for (std::thread& reader : readers) reader.join();
+        CloseAll(flood);
+        EXPECT_EQ(AnswerBody(other), "live\n") << tag;
+        int welcomed = 0;
+        for (const std::string& answer : answers) welcomed += AnswerBody(answer).rfind("Welcome!", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(welcomed, FLOOD) << tag;
+        EXPECT_LT(otherPlace, FLOOD / 4) << "flood answers ended before the other client's, " << tag;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Answers in the order they end: each reader takes the next place.
-    std::atomic<int> place{0};
-    std::vector<int> places(FLOOD, -1);
-    std::vector<std::string> answers(FLOOD);
-    std::vector<std::thread> readers;
-    for (int k = 0; k < FLOOD; k++) {
-        readers.emplace_back([&, k] {
-            answers[k] = ReadUntilClosed(flood[k], 60000);
-            places[k] = place++;
-        });
-    }
-    const std::string other = PlayerGet(target.Port(), "/livez");
-    const int otherPlace = place;
-    for (std::thread& reader : readers) reader.join();
-    CloseAll(flood);
-    EXPECT_EQ(AnswerBody(other), "live\n");
-    int welcomed = 0;
-    for (const std::string& answer : answers) welcomed += AnswerBody(answer).rfind("Welcome!", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(welcomed, FLOOD);
-    EXPECT_LT(otherPlace, FLOOD / 4) << "flood answers ended before the other address's";
 }
 
 // Helpers of the login cases: a login or submission's answer from an address.
