@@ -165,15 +165,25 @@ bool ReadCounts(const StoreRow& row, size_t first, std::vector<LimitCount>& coun
 }
 
 StoreResult LookUpName(const std::string& name, std::vector<LimitCount>& counts, NameFacts& facts) {
+    // Most logins find no count at all: the first read asks only whether any
+    // bucket has hits, and the counts are read one by one when some do.
     std::vector<StoreValue> parameters = {name};
-    const std::string columns = LimitColumns(counts, 2, parameters);
+    std::string any;
+    for (size_t k = 0; k < counts.size(); k++) {
+        any += std::string(k > 0 ? " OR " : "") + "(subject = $" + std::to_string(parameters.size() + 1) +
+               " AND bucket >= $" + std::to_string(parameters.size() + 2) + ")";
+        parameters.emplace_back(std::in_place_type<std::string>, counts[k].Subject);
+        parameters.emplace_back(std::in_place_type<int64_t>, counts[k].Since);
+    }
+    const std::string sql = "SELECT (SELECT hash FROM players WHERE name = $1)" +
+                            (counts.empty() ? std::string(", 0")
+                                            : ", (SELECT count(*) FROM login_counts WHERE hits > 0 AND (" + any + "))");
     std::vector<StoreRow> rows;
-    const std::string sql = "SELECT (SELECT hash FROM players WHERE name = $1)" + (columns.empty() ? "" : ", " + columns);
-    if (Run(sql, parameters, &rows) == STORE_FAILED || rows.size() != 1 || !ReadCounts(rows[0], 1, counts))
-        return STORE_FAILED;
+    if (Run(sql, parameters, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 2) return STORE_FAILED;
     facts.Known = rows[0][0].has_value();
     facts.Hash = TextIn(rows[0][0]);
-    return STORE_DONE;
+    for (LimitCount& count : counts) count.Hits = count.OldestBucket = 0;
+    return NumberIn(rows[0][1]) > 0 ? CountLimits(counts) : STORE_DONE;
 }
 
 StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t registered) {
