@@ -62,7 +62,8 @@ struct Yield {
     std::string Text() {
         std::string text;
         for (const auto& [status, count] : ByStatus)
-            text += (text.empty() ? "" : ", ") + std::to_string(count) + " x " + (status == 0 ? "none" : std::to_string(status));
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + " x " +
+                    (status == 0 ? "none" : std::to_string(status));
         return text.empty() ? "none" : text;
     }
 };
@@ -86,31 +87,13 @@ PhaseFigures Play(int port, const std::atomic<bool>& stop) {
         figures.Latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
         figures.Requests++;
         const std::string body = AnswerBody(answer);
-        if (AnswerStatus(answer) != 200 || body.rfind(login ? "Password Correct" : "Stored", 0) != 0) figures.Failures++;
+        if (AnswerStatus(answer) != 200 || body.rfind(login ? "Password Correct" : "Stored", 0) != 0)
+            figures.Failures++;
         std::this_thread::sleep_for(PLAYER_PAUSE);
     }
     figures.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(figures.Latencies.begin(), figures.Latencies.end());
     return figures;
-}
-
-// A non-blocking connection from the attacker's address.
-int ConnectFrom(const char* from, int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0) return -1;
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &source.sin_addr);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-        (connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS)) {
-        close(socket);
-        return -1;
-    }
-    return socket;
 }
 
 // Slow connections: each sends its head a byte a second; one that is
@@ -126,12 +109,13 @@ void SlowConnections(int port, const std::atomic<bool>& stop, Yield& yield) {
     while (!stop) {
         for (Slow& one : slow) {
             if (one.Socket < 0) {
-                one = Slow{ConnectFrom(ATTACKER, port), 0, ""};
+                one = Slow{ConnectToServer(port, ATTACKER, SOCK_NONBLOCK), 0, ""};
                 continue;
             }
             char buffer[512];
             ssize_t got = 0;
-            while ((got = recv(one.Socket, buffer, sizeof buffer, 0)) > 0) one.Answer.append(buffer, static_cast<size_t>(got));
+            while ((got = recv(one.Socket, buffer, sizeof buffer, 0)) > 0)
+                one.Answer.append(buffer, static_cast<size_t>(got));
             const bool ended = got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
             if (!ended && one.Sent < head.size()) {
                 if (send(one.Socket, head.data() + one.Sent, 1, MSG_NOSIGNAL) == 1) one.Sent++;
@@ -174,7 +158,8 @@ bool Measure(const char* title, const std::function<void(int, const std::atomic<
         return false;
     }
     const bool registered =
-        AnswerBody(SendToServer(server.Port, ClientRequestBytes(LoginPathOf("Hazel", "acorn")), PLAYER)).rfind("Welcome!", 0) == 0;
+        AnswerBody(SendToServer(server.Port, ClientRequestBytes(LoginPathOf("Hazel", "acorn")), PLAYER))
+            .rfind("Welcome!", 0) == 0;
     std::atomic<bool> stop{false};
     Yield yield;
     std::thread attacker;
@@ -195,8 +180,9 @@ bool Measure(const char* title, const std::function<void(int, const std::atomic<
         std::printf("  %-34s attacker's answers: %s; yield %lld\n", "", yield.Text().c_str(),
                     static_cast<long long>(yield.Useful()));
     if (!kept)
-        std::printf("  %-34s MISSED: %d of the player's requests answered wrongly, p99 %.1f ms (at most %.0f asked)%s\n",
-                    "", player.Failures, player.Percentile(0.99), TARGET_P99_MS, stopped == 0 ? "" : ", unclean stop");
+        std::printf(
+            "  %-34s MISSED: %d of the player's requests answered wrongly, p99 %.1f ms (at most %.0f asked)%s\n", "",
+            player.Failures, player.Percentile(0.99), TARGET_P99_MS, stopped == 0 ? "" : ", unclean stop");
     return kept;
 }
 
@@ -226,8 +212,9 @@ int main() {
            kept;
     kept = Measure("120 concurrent wrong passwords",
                    [](int port, const std::atomic<bool>& stop, Yield& yield) {
-                       Flood(GUESSERS, port, stop, yield,
-                             [](int t, int k) { return LoginPathOf("Hazel", "guess" + std::to_string(t * 100000 + k)); });
+                       Flood(GUESSERS, port, stop, yield, [](int t, int k) {
+                           return LoginPathOf("Hazel", "guess" + std::to_string(t * 100000 + k));
+                       });
                    }) &&
            kept;
     std::printf("  the player's p99 %s at most %.0f ms under every attack, every request answered\n",

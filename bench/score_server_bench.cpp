@@ -145,25 +145,6 @@ constexpr int BENCH_IDLE_CONNECTIONS = 10000;
 constexpr int BENCH_IDLE_ADDRESSES = 10;
 constexpr int BENCH_IDLE_SUBMISSIONS = 300;
 
-// A connection from 127.0.0.`host` that sends nothing; -1 when none was made.
-int IdleConnection(int host, int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return -1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + static_cast<uint32_t>(host));
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(static_cast<uint16_t>(port));
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-        close(socket);
-        return -1;
-    }
-    return socket;
-}
-
 // A line of /proc/PID/status ("Threads", "VmRSS") as it stands there.
 std::string StatusLine(pid_t pid, const std::string& name) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -202,7 +183,8 @@ bool MeasureBesideIdle(const std::string& database) {
 
     std::vector<int> idle;
     for (int k = 0; k < wanted; k++) {
-        const int socket = IdleConnection(10 + k % BENCH_IDLE_ADDRESSES, server.Port);
+        const std::string from = "127.0.0." + std::to_string(10 + k % BENCH_IDLE_ADDRESSES);
+        const int socket = ConnectToServer(server.Port, from.c_str());
         if (socket < 0) break;
         idle.push_back(socket);
     }

@@ -512,7 +512,8 @@ std::string OpenFront(const std::string& listen, std::string& bound) {
     addrinfo* found = nullptr;
     const int looked = getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found);
     if (looked != 0) return "cannot listen on " + listen + ": " + gai_strerror(looked);
-    const int socket = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, found->ai_protocol);
+    const int socket =
+        ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, found->ai_protocol);
     const int on = 1;
     int error = socket < 0 ? errno : 0;
     if (error == 0 && setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) error = errno;

@@ -94,7 +94,9 @@ enum { COUNT_ADDRESS, COUNT_PAIR, COUNT_NAME };
 
 std::vector<LimitCount> FailureCounts(const Credentials& login, const std::string& address, int64_t nowMs) {
     const int64_t since = FAILURES.Since(nowMs);
-    return {{AddressSubject(address), since}, {PairSubject(address, login.Name), since}, {NameSubject(login.Name), since}};
+    return {{AddressSubject(address), since},
+            {PairSubject(address, login.Name), since},
+            {NameSubject(login.Name), since}};
 }
 
 // Whether the counts (read before this attempt was counted, or after with

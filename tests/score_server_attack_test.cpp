@@ -36,25 +36,6 @@ const char* const ATTACKER_ADDRESS = "127.0.0.3";
 
 using Clock = std::chrono::steady_clock;
 
-// A connection to the server from `from`, blocking; -1 when none was made.
-int ConnectFrom(const char* from, int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return -1;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from, &local.sin_addr);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(static_cast<uint16_t>(port));
-    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-        close(socket);
-        return -1;
-    }
-    return socket;
-}
-
 bool SendAll(int socket, const std::string& bytes) {
     return send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
@@ -80,7 +61,7 @@ std::string ReadUntilClosed(int socket, int ms, bool* closed = nullptr) {
 
 // One request from `from`, read until the server closes (ten seconds at most).
 std::string Exchange(const char* from, int port, const std::string& bytes) {
-    const int socket = ConnectFrom(from, port);
+    const int socket = ConnectToServer(port, from);
     if (socket < 0) return "";
     std::string answer = SendAll(socket, bytes) ? ReadUntilClosed(socket, 10000) : "";
     close(socket);
@@ -173,7 +154,7 @@ void SlowConnectionsWhileAPlayerPlays(Target& target) {
     if (testing::Test::HasFatalFailure()) return;
     std::vector<int> slow;
     for (int k = 0; k < SLOW; k++) {
-        const int socket = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+        const int socket = ConnectToServer(target.Port(), ATTACKER_ADDRESS);
         ASSERT_GE(socket, 0) << k;
         slow.push_back(socket);
     }
@@ -185,7 +166,8 @@ void SlowConnectionsWhileAPlayerPlays(Target& target) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    const std::string login = Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(LoginPathOf("Hazel", "acorn")));
+    const std::string login =
+        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(LoginPathOf("Hazel", "acorn")));
     const std::string stored =
         Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(4321))));
     const std::string table = EasyTable(target.Port());
@@ -223,9 +205,9 @@ void OneAddressIsCapped(Target& target) {
     target.Start({"--trust-proxy", "::ffff:127.0.0.4", "--trust-proxy", "::1", "--first-byte-wait", "60"});
     if (testing::Test::HasFatalFailure()) return;
     std::vector<int> proxy, attacker;
-    for (int k = 0; k < 40; k++) proxy.push_back(ConnectFrom("127.0.0.4", target.Port()));
-    for (int k = 0; k < 32; k++) attacker.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
-    const int over = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+    for (int k = 0; k < 40; k++) proxy.push_back(ConnectToServer(target.Port(), "127.0.0.4"));
+    for (int k = 0; k < 32; k++) attacker.push_back(ConnectToServer(target.Port(), ATTACKER_ADDRESS));
+    const int over = ConnectToServer(target.Port(), ATTACKER_ADDRESS);
     bool closed = false;
     const std::string refused = ReadUntilClosed(over, 10000, &closed);
     close(over);
@@ -251,7 +233,8 @@ void TheCapInAll(Target& target) {
     target.Start({"--max-connections", "10", "--first-byte-wait", "60"});
     if (testing::Test::HasFatalFailure()) return;
     std::vector<int> held;
-    for (int k = 0; k < 10; k++) held.push_back(ConnectFrom(k % 2 == 0 ? ATTACKER_ADDRESS : "127.0.0.4", target.Port()));
+    for (int k = 0; k < 10; k++)
+        held.push_back(ConnectToServer(target.Port(), k % 2 == 0 ? ATTACKER_ADDRESS : "127.0.0.4"));
     const std::string refused = PlayerGet(target.Port(), "/livez");
     EXPECT_EQ(AnswerStatus(refused), 503) << refused;
     ExpectHeld(held, "the first 10");
@@ -282,7 +265,7 @@ void RunningOutOfDescriptors(Target& target) {
     EXPECT_NE(target.Server.Output.find("the descriptor limit of 64 holds 32 connections"), std::string::npos)
         << target.Server.Output;
     std::vector<int> idle;
-    for (int k = 0; k < 100; k++) idle.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+    for (int k = 0; k < 100; k++) idle.push_back(ConnectToServer(target.Port(), ATTACKER_ADDRESS));
     // Taken in order: once the last has its answer, every one before it was
     // held or refused.
     int refused = AnswerStatus(ReadUntilClosed(idle.back(), 10000)) == 503 ? 1 : 0;
@@ -291,7 +274,7 @@ void RunningOutOfDescriptors(Target& target) {
     // Accepting now fails: the connections below wait in the listening queue.
     rlimit lowered{16, 64};
     ASSERT_EQ(prlimit(target.Server.Pid, RLIMIT_NOFILE, &lowered, nullptr), 0) << std::strerror(errno);
-    for (int k = 0; k < 50; k++) idle.push_back(ConnectFrom(ATTACKER_ADDRESS, target.Port()));
+    for (int k = 0; k < 50; k++) idle.push_back(ConnectToServer(target.Port(), ATTACKER_ADDRESS));
     const double before = CpuSeconds(target.Server.Pid);
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -324,14 +307,14 @@ std::string SubmissionHead(int64_t score, const std::string& more) {
 void BodiesCutShort(Target& target) {
     target.Start({"--request-wait", "1"});
     if (testing::Test::HasFatalFailure()) return;
-    const int halfClosed = ConnectFrom(PLAYER_ADDRESS, target.Port());
+    const int halfClosed = ConnectToServer(target.Port(), PLAYER_ADDRESS);
     ASSERT_TRUE(SendAll(halfClosed, SubmissionHead(11, "Content-Length: 100\n") + std::string(10, 'x')));
     shutdown(halfClosed, SHUT_WR);
     const std::string cut = ReadUntilClosed(halfClosed, 10000);
     close(halfClosed);
     EXPECT_EQ(AnswerStatus(cut), 400) << cut;
 
-    const int holding = ConnectFrom(PLAYER_ADDRESS, target.Port());
+    const int holding = ConnectToServer(target.Port(), PLAYER_ADDRESS);
     ASSERT_TRUE(SendAll(holding, SubmissionHead(12, "Content-Length: 100\n") + std::string(10, 'x')));
     const std::string late = ReadUntilClosed(holding, 10000);
     close(holding);
@@ -366,8 +349,8 @@ void BodiesCutShort(Target& target) {
 void SlowAndSilentHeads(Target& target) {
     target.Start({"--first-byte-wait", "1", "--request-wait", "2"});
     if (testing::Test::HasFatalFailure()) return;
-    const int slow = ConnectFrom(ATTACKER_ADDRESS, target.Port());
-    const int silent = ConnectFrom(ATTACKER_ADDRESS, target.Port());
+    const int slow = ConnectToServer(target.Port(), ATTACKER_ADDRESS);
+    const int silent = ConnectToServer(target.Port(), ATTACKER_ADDRESS);
     ASSERT_TRUE(SendAll(slow, "GET /livez HTTP/1.0\nHost: 127.0.0.1\n"));
     bool closed = false;
     const std::string nothing = ReadUntilClosed(silent, 10000, &closed);
@@ -401,7 +384,7 @@ void AFloodWaitsItsTurn(Target& target) {
         std::vector<int> flood;
         for (int k = 0; k < FLOOD; k++) {
             std::string bytes = ClientRequestBytes(LoginPathOf("Flood" + std::to_string(k) + pass.floodFrom, "acorn"));
-            flood.push_back(ConnectFrom(pass.floodFrom, target.Port()));
+            flood.push_back(ConnectToServer(target.Port(), pass.floodFrom));
             ASSERT_TRUE(SendAll(flood.back(), bytes.insert(bytes.find('\n') + 1, pass.floodHeader)));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -125,32 +126,39 @@ inline int StopScoreServer(ScoreServerProcess& server, int signal = SIGTERM) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Sends `bytes` to the server on 127.0.0.1 and reads until it closes; ""
-// when no connection was made. A server silent for ten seconds ends the read.
-// `from` is another loopback address to send from (127.0.0.2 ...), so the
-// server sees another client.
-inline std::string SendToServer(int port, const std::string& bytes, const char* from = nullptr) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0) return "";
-    if (from != nullptr) {
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        inet_pton(AF_INET, from, &source.sin_addr);
-        if (bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
-            close(socket);
-            return "";
-        }
+// A connection to the server on 127.0.0.1, from the loopback address `from`
+// (127.0.0.2 ..., so the server sees another client; nullptr for any);
+// `flags` may add SOCK_NONBLOCK, which leaves the connection on its way.
+// -1 when none was made.
+inline int ConnectToServer(int port, const char* from = nullptr, int flags = 0) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    if (socket < 0) return -1;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if ((from != nullptr && (inet_pton(AF_INET, from, &source.sin_addr) != 1 ||
+                             bind(socket, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)) ||
+        (connect(socket, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 && errno != EINPROGRESS)) {
+        close(socket);
+        return -1;
     }
+    return socket;
+}
+
+// Sends `bytes` to the server on 127.0.0.1 (from `from`, as ConnectToServer
+// takes it) and reads until it closes; "" when no connection was made. A
+// server silent for ten seconds ends the read.
+inline std::string SendToServer(int port, const std::string& bytes, const char* from = nullptr) {
+    const int socket = ConnectToServer(port, from);
+    if (socket < 0) return "";
     const timeval wait{10, 0};
     setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
-    if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
+    if (send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
         char buffer[4096];
         ssize_t got = 0;
         while ((got = recv(socket, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<size_t>(got));
