@@ -169,8 +169,12 @@ LoginCheck Check(const Credentials& login, const std::string& address, int64_t n
         // A made-up name with a short password costs its address one failure,
         // and nothing else: no name is held back by it.
         if (login.Password.size() < LOGIN_PASSWORD_MIN) {
-            if (AddLimitHits({AddressSubject(address)}, bucket, expires, 1) == STORE_FAILED)
+            std::vector<LimitCount> own = {counts[COUNT_ADDRESS]};
+            if (AddLimitHits({own[0].Subject}, bucket, expires, 1) == STORE_FAILED || CountLimits(own) == STORE_FAILED)
                 return {LOGIN_STORE_FAILED, 0, ""};
+            // Read back, so that failures sent at once stop at the limit too.
+            if (own[0].Hits > LOGIN_FAILURES_PER_ADDRESS)
+                return {LOGIN_ADDRESS_LIMITED, FAILURES.RetrySeconds(own[0], nowMs), ""};
             return {LOGIN_WRONG, 0, ""};
         }
         if (LoginCheck registered = Register(login, address, nowMs, facts); registered.Result != LOGIN_KNOWN)
