@@ -240,10 +240,11 @@ int BodyLengthOf(const std::string& head, size_t& length, std::string& reason) {
     return 0;
 }
 
-// Whose turn a request waits for: its client's address, which for a trusted
-// proxy's connection is the one its X-Forwarded-For names, so that a flood
-// through the proxy from one client waits as a flood from it directly would.
-std::string TurnOf(const FrontConnection& connection) {
+// A request's client: the connection's address, or for a trusted proxy's
+// connection the one its X-Forwarded-For names. The service counts its
+// limits by it, and a flood through the proxy from one client waits its
+// turn as a flood from that client directly would.
+std::string ClientOf(const FrontConnection& connection) {
     if (std::find(Front.TrustedProxies.begin(), Front.TrustedProxies.end(), connection.Address) ==
         Front.TrustedProxies.end())
         return connection.Address;
@@ -259,15 +260,15 @@ std::string TurnOf(const FrontConnection& connection) {
 // Puts a whole request in its client's line for the workers.
 void HandOver(uint64_t id, FrontConnection& connection) {
     Unwatch(connection.Socket);
-    FrontRequest request{id, connection.Socket, connection.Address, TurnOf(connection), connection.Port,
+    FrontRequest request{id, connection.Socket, ClientOf(connection), connection.Port,
                          connection.Head + connection.Bytes.substr(connection.HeadEnd, connection.BodyLength)};
     connection.Stage = FRONT_ANSWERING;
     connection.Bytes = std::string();
     connection.Head = std::string();
     {
         std::lock_guard<std::mutex> hold(Front.Lock);
-        std::deque<FrontRequest>& line = Front.Waiting[request.Turn];
-        if (line.empty()) Front.Turns.push_back(request.Turn);
+        std::deque<FrontRequest>& line = Front.Waiting[request.Address];
+        if (line.empty()) Front.Turns.push_back(request.Address);
         line.push_back(std::move(request));
     }
     Front.Ready.notify_one();

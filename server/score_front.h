@@ -77,8 +77,7 @@ struct FrontConnection {
 struct FrontRequest {
     uint64_t Id = 0;
     int Socket = -1;
-    std::string Address;
-    std::string Turn;  // whose turn it waits for: the client behind a trusted proxy
+    std::string Address;  // the client's: behind a trusted proxy, the one it names
     int Port = 0;
     std::string Bytes;  // the mended head, then the body
 };
@@ -115,7 +114,7 @@ struct FrontState {
     // Shared with the workers, under Lock.
     std::mutex Lock;
     std::condition_variable Ready;
-    std::map<std::string, std::deque<FrontRequest>> Waiting;  // by Turn
+    std::map<std::string, std::deque<FrontRequest>> Waiting;  // by client address
     std::deque<std::string> Turns;  // addresses with requests waiting, in turn
     std::vector<uint64_t> Answered;  // connections handed back to the loop
     bool WorkersEnd = false;

@@ -5,6 +5,7 @@
 #include "server/score_requests.h"
 
 #include "frame/game_info.h"
+#include "media/media.h"
 #include "scores/codec.h"
 
 #include <arpa/inet.h>
@@ -89,7 +90,6 @@ std::string DecodeSubmission(const std::string& input, Submission& submission) {
     return ParseRecordText(rest.substr(bar + 1), SCORE_NAME_MAX, submission.Played);
 }
 
-
 std::string CanonicalAddress(const std::string& text) {
     in_addr four{};
     in6_addr six{};
@@ -108,22 +108,15 @@ std::string ForwardedClient(const std::string& peer, const std::string& forwarde
     auto isTrusted = [&](const std::string& address) {
         return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
     };
-    std::string client = CanonicalAddress(peer).empty() ? peer : CanonicalAddress(peer);
-    if (!isTrusted(client)) return client;
+    std::string client = CanonicalAddress(peer);
+    if (client.empty()) client = peer;
+    if (!isTrusted(client) || forwardedFor.empty()) return client;
     // From the right: each hop a trusted proxy added, until one it did not trust.
-    size_t end = forwardedFor.size();
-    while (end > 0) {
-        const size_t comma = forwardedFor.rfind(',', end - 1);
-        const size_t start = comma == std::string::npos ? 0 : comma + 1;
-        std::string entry = forwardedFor.substr(start, end - start);
-        const size_t first = entry.find_first_not_of(" \t");
-        entry = first == std::string::npos ? "" : entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
-        const std::string address = CanonicalAddress(entry);
+    const std::vector<std::string> hops = GetFields(forwardedFor, ",");
+    for (auto hop = hops.rbegin(); hop != hops.rend() && isTrusted(client); ++hop) {
+        const std::string address = CanonicalAddress(Trim(*hop));
         if (address.empty()) break;
         client = address;
-        if (!isTrusted(address)) break;
-        if (comma == std::string::npos) break;
-        end = comma;
     }
     return client;
 }

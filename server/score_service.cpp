@@ -11,7 +11,6 @@
 
 #include "frame/game_info.h"
 #include "media/media.h"
-#include "server/score_front.h"
 #include "server/score_logins.h"
 #include "server/score_metrics.h"
 #include "server/score_pages.h"
@@ -31,16 +30,6 @@ const char* const SERVICE_TEXT = "text/plain";
 const char* const SERVICE_NO_TABLE_PAGE =
     "<HTML><HEAD><TITLE>No such table</TITLE></HEAD><BODY>No runs in this table yet.</BODY></HTML>\n";
 const char* const SERVICE_WRONG_PASSWORD = "WRONG PASSWORD";
-
-// The client's address: the connection's, or for a connection from a trusted
-// proxy the one its X-Forwarded-For names (all such headers read as one list).
-std::string ClientAddress(const httplib::Request& req) {
-    std::string forwarded;
-    const size_t headers = req.get_header_value_count("X-Forwarded-For");
-    for (size_t k = 0; k < headers; k++)
-        forwarded += (k > 0 ? "," : "") + req.get_header_value("X-Forwarded-For", k);
-    return ForwardedClient(req.remote_addr, forwarded, Front.TrustedProxies);
-}
 
 // The one path pattern with one or two leading slashes.
 std::string Route(const std::string& path) { return "/{1,2}pointbox/" + path; }
@@ -80,7 +69,8 @@ bool Admitted(const httplib::Request& req, const Credentials& login, LoginResult
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    const LoginCheck check = CheckLogin(login, ClientAddress(req), nowMs);
+    // The front gives the client's address: behind a trusted proxy, the one it names.
+    const LoginCheck check = CheckLogin(login, req.remote_addr, nowMs);
     result = check.Result;
     switch (check.Result) {
         case LOGIN_REGISTERED:

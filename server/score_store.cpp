@@ -137,29 +137,25 @@ StoreResult StoreReady() {
 
 int StoreConnections() { return Driver().Connections(); }
 
-// Two columns for each count: its hits from its first bucket on, and the
-// oldest bucket with any; the subject and first bucket are parameters
-// numbered from `first`.
-std::string LimitColumns(const std::vector<LimitCount>& counts, size_t first, std::vector<StoreValue>& parameters) {
-    std::string columns;
-    for (size_t k = 0; k < counts.size(); k++) {
-        const std::string subject = "$" + std::to_string(first + 2 * k);
-        const std::string since = "$" + std::to_string(first + 2 * k + 1);
-        const std::string where = " FROM login_counts WHERE subject = " + subject + " AND bucket >= " + since;
-        columns += (columns.empty() ? "" : ", ") + std::string("(SELECT coalesce(sum(hits), 0)") + where +
-                   "), (SELECT min(bucket)" + where + " AND hits > 0)";
-        parameters.emplace_back(std::in_place_type<std::string>, counts[k].Subject);
-        parameters.emplace_back(std::in_place_type<int64_t>, counts[k].Since);
+// Each count's condition on login_counts (its subject, from its first bucket
+// on), its two parameters added to `parameters`.
+std::vector<std::string> LimitConditions(const std::vector<LimitCount>& counts, std::vector<StoreValue>& parameters) {
+    std::vector<std::string> conditions;
+    for (const LimitCount& count : counts) {
+        conditions.push_back("subject = $" + std::to_string(parameters.size() + 1) + " AND bucket >= $" +
+                             std::to_string(parameters.size() + 2));
+        parameters.emplace_back(std::in_place_type<std::string>, count.Subject);
+        parameters.emplace_back(std::in_place_type<int64_t>, count.Since);
     }
-    return columns;
+    return conditions;
 }
 
-// Reads the counts' two columns each from `row`, from column `first` on.
-bool ReadCounts(const StoreRow& row, size_t first, std::vector<LimitCount>& counts) {
-    if (row.size() != first + 2 * counts.size()) return false;
+// Reads the counts' two columns each from `row`.
+bool ReadCounts(const StoreRow& row, std::vector<LimitCount>& counts) {
+    if (row.size() != 2 * counts.size()) return false;
     for (size_t k = 0; k < counts.size(); k++) {
-        counts[k].Hits = NumberIn(row[first + 2 * k]);
-        counts[k].OldestBucket = NumberIn(row[first + 2 * k + 1]);
+        counts[k].Hits = NumberIn(row[2 * k]);
+        counts[k].OldestBucket = NumberIn(row[2 * k + 1]);
     }
     return true;
 }
@@ -169,15 +165,11 @@ StoreResult LookUpName(const std::string& name, std::vector<LimitCount>& counts,
     // bucket has hits, and the counts are read one by one when some do.
     std::vector<StoreValue> parameters = {name};
     std::string any;
-    for (size_t k = 0; k < counts.size(); k++) {
-        any += std::string(k > 0 ? " OR " : "") + "(subject = $" + std::to_string(parameters.size() + 1) +
-               " AND bucket >= $" + std::to_string(parameters.size() + 2) + ")";
-        parameters.emplace_back(std::in_place_type<std::string>, counts[k].Subject);
-        parameters.emplace_back(std::in_place_type<int64_t>, counts[k].Since);
-    }
+    for (const std::string& condition : LimitConditions(counts, parameters))
+        any += (any.empty() ? "(" : " OR (") + condition + ")";
     const std::string sql = "SELECT (SELECT hash FROM players WHERE name = $1)" +
-                            (counts.empty() ? std::string(", 0")
-                                            : ", (SELECT count(*) FROM login_counts WHERE hits > 0 AND (" + any + "))");
+                            (any.empty() ? std::string(", 0")
+                                         : ", (SELECT count(*) FROM login_counts WHERE hits > 0 AND (" + any + "))");
     std::vector<StoreRow> rows;
     if (Run(sql, parameters, &rows) == STORE_FAILED || rows.size() != 1 || rows[0].size() != 2) return STORE_FAILED;
     facts.Known = rows[0][0].has_value();
@@ -191,12 +183,18 @@ StoreResult AddPlayer(const std::string& name, const std::string& hash, int64_t 
 }
 
 StoreResult CountLimits(std::vector<LimitCount>& counts) {
-    std::vector<StoreValue> parameters;
-    const std::string columns = LimitColumns(counts, 1, parameters);
-    std::vector<StoreRow> rows;
     if (counts.empty()) return STORE_DONE;
+    // Two columns for each count: its hits, and the oldest bucket with any.
+    std::vector<StoreValue> parameters;
+    std::string columns;
+    for (const std::string& condition : LimitConditions(counts, parameters)) {
+        const std::string where = " FROM login_counts WHERE " + condition;
+        columns += (columns.empty() ? "" : ", ") + std::string("(SELECT coalesce(sum(hits), 0)") + where +
+                   "), (SELECT min(bucket)" + where + " AND hits > 0)";
+    }
+    std::vector<StoreRow> rows;
     if (Run("SELECT " + columns, parameters, &rows) == STORE_FAILED || rows.size() != 1 ||
-        !ReadCounts(rows[0], 0, counts))
+        !ReadCounts(rows[0], counts))
         return STORE_FAILED;
     return STORE_DONE;
 }

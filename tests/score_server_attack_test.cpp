@@ -59,15 +59,6 @@ std::string ReadUntilClosed(int socket, int ms, bool* closed = nullptr) {
     return answer;
 }
 
-// One request from `from`, read until the server closes (ten seconds at most).
-std::string Exchange(const char* from, int port, const std::string& bytes) {
-    const int socket = ConnectToServer(port, from);
-    if (socket < 0) return "";
-    std::string answer = SendAll(socket, bytes) ? ReadUntilClosed(socket, 10000) : "";
-    close(socket);
-    return answer;
-}
-
 // Whether the server has sent something or closed: a held, silent
 // connection has not.
 bool Readable(int socket) {
@@ -104,7 +95,7 @@ double CpuSeconds(pid_t pid) {
 }
 
 std::string PlayerGet(int port, const std::string& path) {
-    return Exchange(PLAYER_ADDRESS, port, ClientRequestBytes(path));
+    return SendToServer(port, ClientRequestBytes(path), PLAYER_ADDRESS);
 }
 
 std::string MetricsOf(int port) { return AnswerBody(PlayerGet(port, "/metrics")); }
@@ -167,9 +158,9 @@ void SlowConnectionsWhileAPlayerPlays(Target& target) {
         }
     });
     const std::string login =
-        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(LoginPathOf("Hazel", "acorn")));
-    const std::string stored =
-        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(4321))));
+        SendToServer(target.Port(), ClientRequestBytes(LoginPathOf("Hazel", "acorn")), PLAYER_ADDRESS);
+    const std::string stored = SendToServer(
+        target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(4321))), PLAYER_ADDRESS);
     const std::string table = EasyTable(target.Port());
     const int threads = StatusField(target.Server.Pid, "Threads");
     const std::string metrics = MetricsOf(target.Port());
@@ -330,7 +321,7 @@ void BodiesCutShort(Target& target) {
         {"Content-Length: 5\nContent-Length: 6\n", 400},
     };
     for (const auto& refusal : refusals) {
-        const std::string answer = Exchange(PLAYER_ADDRESS, target.Port(), SubmissionHead(13, refusal.header));
+        const std::string answer = SendToServer(target.Port(), SubmissionHead(13, refusal.header), PLAYER_ADDRESS);
         EXPECT_EQ(AnswerStatus(answer), refusal.status) << refusal.header << answer;
     }
     EXPECT_NE(EasyTable(target.Port()).find("<HEAD>"), std::string::npos) << "no run stored";
@@ -338,8 +329,8 @@ void BodiesCutShort(Target& target) {
     EXPECT_EQ(Figure(metrics, "shrew_front_cut_short_total"), 1) << metrics;
     EXPECT_EQ(Figure(metrics, "shrew_front_timed_out_total"), 1) << metrics;
 
-    const std::string whole =
-        Exchange(PLAYER_ADDRESS, target.Port(), SubmissionHead(14, "Content-Length: 100\n") + std::string(100, 'x'));
+    const std::string whole = SendToServer(
+        target.Port(), SubmissionHead(14, "Content-Length: 100\n") + std::string(100, 'x'), PLAYER_ADDRESS);
     EXPECT_EQ(AnswerBody(whole), "Stored\n") << whole;
     EXPECT_EQ(EasyTable(target.Port()).substr(0, 9), "14|Hazel|");
 }
@@ -400,7 +391,7 @@ void AFloodWaitsItsTurn(Target& target) {
         }
         std::string bytes = ClientRequestBytes("/livez");
         const std::string other =
-            Exchange(pass.otherFrom, target.Port(), bytes.insert(bytes.find('\n') + 1, pass.otherHeader));
+            SendToServer(target.Port(), bytes.insert(bytes.find('\n') + 1, pass.otherHeader), pass.otherFrom);
         const int otherPlace = place;
         for (std::thread& reader : readers) reader.join();
         CloseAll(flood);
@@ -417,7 +408,7 @@ std::string LoginFrom(const Target& target, const char* from, const std::string&
                       const std::string& headers = "") {
     std::string bytes = ClientRequestBytes(LoginPathOf(name, password));
     bytes.insert(bytes.find('\n') + 1, headers);
-    return Exchange(from, target.Port(), bytes);
+    return SendToServer(target.Port(), bytes, from);
 }
 
 int64_t NowMs() {
@@ -440,7 +431,7 @@ void GuessesNeverLockOutTheOwner(Target& target) {
     EXPECT_NE(refused.find("Retry-After: "), std::string::npos);
     EXPECT_EQ(AnswerBody(LoginFrom(target, PLAYER_ADDRESS, "Hazel", "acorn")).substr(0, 16), "Password Correct");
     const std::string stored =
-        Exchange(PLAYER_ADDRESS, target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(700))));
+        SendToServer(target.Port(), ClientRequestBytes(SubmissionPathOf("Hazel", "acorn", RunOf(700))), PLAYER_ADDRESS);
     EXPECT_EQ(AnswerBody(stored), "Stored\n");
 
     for (int k = 0; k < 5; k++) EXPECT_EQ(AnswerStatus(LoginFrom(target, ATTACKER_ADDRESS, "Newcomer", "abc")), 403);
